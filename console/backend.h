@@ -1,0 +1,21 @@
+// What the console needs from the device behind it: showing the screen and reading keys.
+// The terminal is one; tests put their own in its place.
+#pragma once
+
+#include "key_decoder.h"
+#include "screen_model.h"
+
+namespace console {
+
+class backend {
+public:
+    virtual ~backend() = default;
+    // Shows the model now (only what changed) and rings its bells.
+    virtual void present(screen_model& model) = 0;
+    // Waits for the next key. Shows the model first.
+    virtual key read_key(screen_model& model) = 0;
+    // Ends the program with this status, giving the device back as it was found.
+    [[noreturn]] virtual void terminate(int status) = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,80 @@
+#include "conio.h"
+
+#include <optional>
+
+#include "backend.h"
+#include "screen_model.h"
+#include "standard_input.h"
+
+namespace console {
+namespace {
+
+struct console_state {
+    screen_model model;
+    backend* device = nullptr;
+    byte_source* standard_input = nullptr;
+    std::optional<word_reader> words;
+    std::optional<std::uint8_t> scan_code;  // the second code of a key without a character
+};
+
+console_state& state() {
+    static console_state s;
+    return s;
+}
+
+}  // namespace
+
+screen_model& screen() { return state().model; }
+
+void attach(backend* device, byte_source* standard_input) {
+    console_state& s = state();
+    s.device = device;
+    s.standard_input = standard_input;
+    s.scan_code.reset();
+    s.words.reset();
+    if (standard_input) s.words.emplace(*standard_input);
+}
+
+void refresh() {
+    if (state().device) state().device->present(state().model);
+}
+
+void terminate(int status) {
+    if (state().device) state().device->terminate(status);
+    std::exit(status);
+}
+
+void read_word(std::span<char> dest) {
+    console_state& s = state();
+    if (s.words) {
+        s.words->read(dest);
+    } else if (!dest.empty()) {
+        dest[0] = '\0';
+    }
+}
+
+void write_formatted(std::string_view format, std::span<const format_arg> args) {
+    state().model.write(expand_format(format, args));
+}
+
+}  // namespace console
+
+void window(int left, int top, int right, int bottom) { console::screen().window(left, top, right, bottom); }
+void clrscr() { console::screen().clrscr(); }
+void gotoxy(int x, int y) { console::screen().gotoxy(x, y); }
+void textcolor(int colour) { console::screen().textcolor(colour); }
+void textbackground(int colour) { console::screen().textbackground(colour); }
+
+int getch() {
+    console::console_state& s = console::state();
+    if (s.scan_code) {
+        const int code = *s.scan_code;
+        s.scan_code.reset();
+        return code;
+    }
+    if (!s.device) console::terminate(1);
+    const console::key k = s.device->read_key(s.model);
+    if (!k.extended) return k.code;
+    s.scan_code = k.code;
+    return 0;
+}

@@ -1,0 +1,47 @@
+// The console: an 80x25 screen of coloured cells, a current window, colours and cursor,
+// formatted output and unechoed key reads.
+#pragma once
+
+#include <span>
+#include <type_traits>
+
+#include "cp852_literal.h"
+#include "format.h"
+
+using namespace console::literals;  // "…"_cp852 wherever the console is used
+
+namespace console {
+
+class backend;
+class byte_source;
+class screen_model;
+
+// The one screen every operation draws on.
+screen_model& screen();
+// The device that shows the screen and gives keys, and the standard input; tests attach
+// their own. Null detaches.
+void attach(backend* device, byte_source* standard_input);
+// Shows the screen now, for long work between two key reads.
+void refresh();
+// Ends the program with `status`, giving the terminal back.
+[[noreturn]] void terminate(int status);
+// One word of the standard input into `dest` (see word_reader).
+void read_word(std::span<char> dest);
+
+void write_formatted(std::string_view format, std::span<const format_arg> args);
+
+}  // namespace console
+
+void window(int left, int top, int right, int bottom);
+void clrscr();
+void gotoxy(int x, int y);
+void textcolor(int colour);
+void textbackground(int colour);
+// Waits for a key; 0 and then the scan code for a key without a character.
+int getch();
+
+template <class... Args>
+void cprintf(console::format_string<std::type_identity_t<Args>...> format, const Args&... args) {
+    const console::format_arg erased[] = {console::make_format_arg(args)..., {nullptr, nullptr}};
+    console::write_formatted(format.text(), std::span(erased, sizeof...(Args)));
+}

@@ -1,0 +1,75 @@
+// Texts written in the source as UTF-8 and stored as code page 852 bytes, converted while
+// compiling: "Podaj nazwę"_cp852. A character code page 852 lacks does not compile.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "cp852.h"
+
+namespace console {
+
+// A UTF-8 string literal, as a template argument.
+template <std::size_t N>
+struct utf8_literal {
+    char bytes[N];
+    consteval utf8_literal(const char (&s)[N]) {  // NOLINT(google-explicit-constructor)
+        for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
+    }
+};
+
+// Code page 852 bytes, zero-terminated; never longer than the UTF-8 they came from.
+template <std::size_t N>
+struct cp852_text {
+    char bytes[N] = {};
+    std::size_t size = 0;
+    constexpr std::string_view view() const { return {bytes, size}; }
+    constexpr const char* c_str() const { return bytes; }
+};
+
+namespace detail {
+
+void character_not_in_code_page_852();  // not constexpr: reaching it stops the compilation
+void text_is_not_valid_utf8();
+
+template <std::size_t N>
+consteval cp852_text<N> to_cp852(const utf8_literal<N>& in) {
+    cp852_text<N> out;
+    std::size_t i = 0;
+    while (i + 1 < N) {  // the last byte is the literal's terminating zero
+        const auto lead = static_cast<unsigned char>(in.bytes[i]);
+        char32_t c = 0;
+        std::size_t extra = 0;
+        if (lead < 0x80) c = lead;
+        else if ((lead & 0xE0) == 0xC0) { c = lead & 0x1F; extra = 1; }
+        else if ((lead & 0xF0) == 0xE0) { c = lead & 0x0F; extra = 2; }
+        else if ((lead & 0xF8) == 0xF0) { c = lead & 0x07; extra = 3; }
+        else text_is_not_valid_utf8();
+        if (i + extra + 1 >= N) text_is_not_valid_utf8();
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(in.bytes[i + k]);
+            if ((next & 0xC0) != 0x80) text_is_not_valid_utf8();
+            c = (c << 6) | (next & 0x3F);
+        }
+        i += extra + 1;
+        const auto byte = unicode_to_cp852(c);
+        if (!byte) character_not_in_code_page_852();
+        out.bytes[out.size++] = static_cast<char>(*byte);
+    }
+    return out;
+}
+
+template <utf8_literal S>
+inline constexpr cp852_text<sizeof(S.bytes)> cp852_of = to_cp852(S);
+
+}  // namespace detail
+
+inline namespace literals {
+// A reference to static storage, so that the bytes outlive any expression that uses them.
+template <utf8_literal S>
+constexpr const auto& operator""_cp852() {
+    return detail::cp852_of<S>;
+}
+}  // namespace literals
+
+}  // namespace console

@@ -1,0 +1,37 @@
+// Turns the bytes a terminal sends for keys into the console's key codes: characters as
+// their code page 852 byte, cursor, editing and function keys as PC scan codes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+struct key {
+    std::uint8_t code;
+    bool extended;  // a key without a character: getch gives 0, then `code` (its scan code)
+    friend bool operator==(const key&, const key&) = default;
+};
+
+class key_decoder {
+public:
+    // Bytes as read from the terminal, in any split.
+    void feed(std::string_view bytes);
+    // The next whole key; nothing while the buffer is empty or holds only the start of a
+    // sequence (an Esc, a CSI, a UTF-8 character) that more bytes may complete.
+    std::optional<key> next();
+    // True when the buffer holds such a start: the caller waits a little for the rest, and
+    // calls expire() if nothing comes.
+    bool waiting_for_more() const;
+    // No more bytes are coming for the sequence that has begun: a lone Esc becomes the key
+    // 27, anything else begun is dropped.
+    void expire();
+
+private:
+    std::string buffer_;
+    bool expired_ = false;
+};
+
+}  // namespace console

@@ -1,0 +1,61 @@
+// The standard input as the program reads it: whitespace-delimited words, in text mode
+// (CR dropped, a Ctrl-Z ends the input), from the terminal's line input or from a pipe or
+// a file, the same way.
+#pragma once
+
+#include <span>
+
+#include "backend.h"
+#include "screen_model.h"
+
+namespace console {
+
+// Bytes of the standard input after the text mode, in code page 852.
+class byte_source {
+public:
+    virtual ~byte_source() = default;
+    // The next byte, 0-255, or -1 once the input has ended (and at every call after).
+    virtual int get() = 0;
+};
+
+class word_reader {
+public:
+    explicit word_reader(byte_source& source) : source_(source) {}
+    // One word into `dest`, zero-terminated: whitespace (bytes 9-13 and 32) is skipped
+    // across lines, the word runs to the next whitespace, the rest stays for the next
+    // reading. Once the input has ended every reading gives an empty word at once. A word
+    // longer than dest.size() - 1 is consumed whole and gives an empty word.
+    void read(std::span<char> dest);
+
+private:
+    byte_source& source_;
+    bool ended_ = false;
+};
+
+// A line typed at the terminal and echoed at the cursor, in the current colours, without
+// ever leaving the current window; Backspace edits it, Enter ends it. Ctrl-Z, or Ctrl-D on
+// an empty line, ends the input; Ctrl-C ends the program with status 130.
+class terminal_line_source final : public byte_source {
+public:
+    terminal_line_source(backend& device, screen_model& screen) : device_(device), screen_(screen) {}
+    int get() override;
+
+private:
+    backend& device_;
+    screen_model& screen_;
+    // ... the pending line and the end-of-input state are the implementer's
+};
+
+// The standard input when it is a pipe or a file: read as it comes, UTF-8 decoded to code
+// page 852, nothing echoed.
+class descriptor_source final : public byte_source {
+public:
+    explicit descriptor_source(int fd) : fd_(fd) {}
+    int get() override;
+
+private:
+    int fd_;
+    // ... the read buffer, the decoder and the end-of-input state are the implementer's
+};
+
+}  // namespace console

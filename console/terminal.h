@@ -1,0 +1,42 @@
+// The real terminal behind the console: raw mode, the screen sent as escape sequences and
+// UTF-8, keys decoded, resizes and signals answered. Only this file's .cpp touches the tty.
+#pragma once
+
+#include <memory>
+
+#include "backend.h"
+#include "key_decoder.h"
+#include "renderer.h"
+
+namespace console {
+
+class terminal final : public backend {
+public:
+    // The controlling terminal, in raw mode: the standard input when it is one, otherwise
+    // /dev/tty. Nothing when there is no terminal to read keys from.
+    static std::unique_ptr<terminal> open();
+    ~terminal() override;  // gives the terminal back as it was found
+    terminal(const terminal&) = delete;
+    terminal& operator=(const terminal&) = delete;
+
+    void present(screen_model& model) override;
+    key read_key(screen_model& model) override;
+    [[noreturn]] void terminate(int status) override;
+
+    // True when the standard input is this terminal (typed lines are then echoed).
+    bool reads_standard_input() const { return input_fd_ == 0; }
+
+private:
+    terminal(int input_fd, int output_fd, bool owns_input, bool owns_output);
+    struct saved_state;
+
+    int input_fd_;
+    int output_fd_;
+    bool owns_input_;
+    bool owns_output_;
+    std::unique_ptr<saved_state> saved_;
+    renderer renderer_;
+    key_decoder decoder_;
+};
+
+}  // namespace console

@@ -1,0 +1,1 @@
+#include "utf8_decoder.h"

@@ -14,6 +14,9 @@ public:
     virtual void present(screen_model& model) = 0;
     // Waits for the next key. Shows the model first.
     virtual key read_key(screen_model& model) = 0;
+    // Shows the model, then waits until `fd` (a pipe or file on the standard input) can be
+    // read, answering resizes and signals meanwhile.
+    virtual void wait_readable(int fd, screen_model& model) = 0;
     // Ends the program with this status, giving the device back as it was found.
     [[noreturn]] virtual void terminate(int status) = 0;
 };

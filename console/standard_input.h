@@ -47,13 +47,15 @@ private:
 };
 
 // The standard input when it is a pipe or a file: read as it comes, UTF-8 decoded to code
-// page 852, nothing echoed.
+// page 852, nothing echoed. The screen is shown before each wait for more input.
 class descriptor_source final : public byte_source {
 public:
-    explicit descriptor_source(int fd) : fd_(fd) {}
+    descriptor_source(backend& device, screen_model& screen, int fd) : device_(device), screen_(screen), fd_(fd) {}
     int get() override;
 
 private:
+    backend& device_;
+    screen_model& screen_;
     int fd_;
     // ... the read buffer, the decoder and the end-of-input state are the implementer's
 };

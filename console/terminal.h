@@ -21,6 +21,7 @@ public:
 
     void present(screen_model& model) override;
     key read_key(screen_model& model) override;
+    void wait_readable(int fd, screen_model& model) override;
     [[noreturn]] void terminate(int status) override;
 
     // True when the standard input is this terminal (typed lines are then echoed).

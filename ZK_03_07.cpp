@@ -1,1 +1,396 @@
-int main() { return 0; }
+// ZK_03_07: how often each character occurs in a text file.
+
+#include "ZK_03_07.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "conio.h"
+#include "screen_model.h"
+#include "terminal_session.h"
+
+std::int16_t klawisz = 0;
+std::int16_t dobry_plik = 1;
+char znak = 0;
+char nazwa_pliku[80] = {};
+analysis::byte_counts tablica_znakow = {};
+std::int16_t nr_elementu = 0;
+std::int64_t max_ilosc = 0;
+std::int64_t suma = 0;
+std::int16_t nr_wiersza = 0;
+
+namespace {
+
+// The listing's columns: the count has six cells before the percentage, the total eight
+// before the input field's last cell.
+constexpr int cyfry_ilosci = 6;
+constexpr int cyfry_sumy = 8;
+constexpr int wierszy_na_strone = 13;
+constexpr int dlugosc_paska = 48;
+
+// A status-line routine drawn in the middle of the work keeps the window, cursor and colours
+// that the work writes with.
+class zachowany_stan_konsoli {
+public:
+    zachowany_stan_konsoli()
+        : okno_(console::screen().current_window()),
+          x_(console::screen().wherex()),
+          y_(console::screen().wherey()),
+          kolor_(console::screen().text_colour()),
+          tlo_(console::screen().background_colour()) {}
+    ~zachowany_stan_konsoli() {
+        window(okno_.left, okno_.top, okno_.right, okno_.bottom);
+        gotoxy(x_, y_);
+        textcolor(kolor_);
+        textbackground(tlo_);
+    }
+    zachowany_stan_konsoli(const zachowany_stan_konsoli&) = delete;
+    zachowany_stan_konsoli& operator=(const zachowany_stan_konsoli&) = delete;
+
+private:
+    console::rect okno_;
+    int x_, y_, kolor_, tlo_;
+};
+
+// How far the counting of a long file has got, on the status line; the file-name request
+// comes back once the counting ends.
+class postep_liczenia {
+public:
+    void operator()(std::uint64_t zrobione, std::uint64_t rozmiar) {
+        using namespace std::chrono;
+        if (steady_clock::now() - poczatek_ < milliseconds(330)) return;
+        const int procent = rozmiar == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, zrobione * 100 / rozmiar));
+        if (procent == pokazany_) return;
+        pokazany_ = procent;
+        {
+            const zachowany_stan_konsoli stan;
+            zk_komunikat_postep(procent);
+        }
+        console::refresh();
+    }
+    void zakoncz() const {
+        if (pokazany_ < 0) return;
+        const zachowany_stan_konsoli stan;
+        zk_komunikat_wprowadzanie();
+    }
+
+private:
+    std::chrono::steady_clock::time_point poczatek_ = std::chrono::steady_clock::now();
+    int pokazany_ = -1;
+};
+
+// Reads keys until one of `kody`. A key without a character comes as 0 and its scan code,
+// which is part of that key and never taken for a character.
+void czekaj_na(std::initializer_list<int> kody) {
+    while (true) {
+        klawisz = static_cast<std::int16_t>(getch());
+        if (klawisz == 0) {
+            getch();
+            continue;
+        }
+        for (const int kod : kody)
+            if (klawisz == kod) return;
+    }
+}
+
+// The start of the status line: row 25 light grey, the cursor at its first cell.
+void zk_pasek_stanu(int kolor) {
+    window(1, 25, 80, 25);
+    textcolor(kolor);
+    textbackground(7);
+    clrscr();
+}
+
+// The end of the status line: white on black, the cursor parked at (80,25).
+void zk_koniec_paska_stanu() {
+    textcolor(15);
+    textbackground(0);
+    window(80, 25, 80, 25);
+}
+
+}  // namespace
+
+int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugosc) {
+    if (max_ilosc == 0) return 0;
+    __extension__ using iloczyn = __int128;  // ilosc x max_dlugosc may pass 64 bits
+    const auto dlugosc = static_cast<std::int64_t>(iloczyn{ilosc} * max_dlugosc / max_ilosc);
+    static constexpr int kolory_pasm[] = {6, 4, 12, 3, 2, 10, 14};
+    for (std::int64_t postep = 0; postep < dlugosc; ++postep) {
+        const std::int64_t pasmo = postep / 6;
+        textcolor(pasmo < 7 ? kolory_pasm[pasmo] : 15);
+        cprintf("═"_cp852);
+    }
+    return 0;
+}
+
+analysis::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc) {
+    if (max_ilosc == 0) return {0, 0};
+    return {ilosc, max_ilosc};
+}
+
+int zk_okno_01(int x_lg, int y_lg, int x_pd, int y_pd, int kolor) {
+    textcolor(kolor);
+    textbackground(0);
+    gotoxy(x_lg, y_lg);
+    cprintf("┌"_cp852);
+    gotoxy(x_lg, y_pd);
+    cprintf("└"_cp852);
+    gotoxy(x_pd, y_lg);
+    cprintf("┐"_cp852);
+    gotoxy(x_pd, y_pd);
+    cprintf("┘"_cp852);
+    const int tmp = x_lg;
+    for (int kolumna = tmp + 1; kolumna < x_pd; ++kolumna) {
+        gotoxy(kolumna, y_lg);
+        cprintf("─"_cp852);
+        gotoxy(kolumna, y_pd);
+        cprintf("─"_cp852);
+    }
+    for (int wiersz = y_lg + 1; wiersz < y_pd; ++wiersz) {
+        gotoxy(x_lg, wiersz);
+        cprintf("│"_cp852);
+        gotoxy(x_pd, wiersz);
+        cprintf("│"_cp852);
+    }
+    return 0;
+}
+
+int zk_intro(int tryb) {
+    window(1, 1, 80, 25);
+    textbackground(0);
+    textcolor(15);
+    clrscr();
+
+    window(3, 2, 23, 24);
+    textbackground(4);
+    textcolor(15);
+    clrscr();
+    // The monogram ZK: a blank, Z, a blank, K, a blank; each row fills the panel's width.
+    gotoxy(1, 1);
+    cprintf(" █████████ ██    ▄█▀ "_cp852);
+    gotoxy(1, 2);
+    cprintf("      ▄█▀  ██  ▄█▀   "_cp852);
+    gotoxy(1, 3);
+    cprintf("   ▄█▀     ██▀▀█▄    "_cp852);
+    gotoxy(1, 4);
+    cprintf(" █████████ ██    ▀█■ "_cp852);
+    gotoxy(3, 6);
+    cprintf("Program ZK_03_07");
+    gotoxy(3, 7);
+    cprintf("wer. 1, 2026");
+    gotoxy(3, 10);
+    cprintf("Analiza tekstu");
+    gotoxy(3, 11);
+    cprintf("kody 32-255");
+    gotoxy(3, 12);
+    cprintf("w plikach");
+    gotoxy(3, 22);
+    cprintf("───────────────────"_cp852);
+
+    window(24, 2, 78, 24);
+    textbackground(0);
+    textcolor(15);
+    clrscr();
+    if (tryb == 1) {
+        gotoxy(8, 20);
+        cprintf("Program analizujący częstość wystąpień znaków"_cp852);
+        gotoxy(36, 21);
+        cprintf("w pliku tekstowym");
+    } else if (tryb == 2) {
+        gotoxy(11, 21);
+        cprintf("Dziękuję za skorzystanie z mojego programu"_cp852);
+    }
+    textcolor(8);
+    gotoxy(37, 23);
+    cprintf("naciśnij klawisz"_cp852);
+    textbackground(0);
+    textcolor(4);
+    gotoxy(1, 22);
+    cprintf("────────────────────────────────────────────────────"_cp852);
+
+    window(3, 24, 3, 24);
+    getch();
+    return 0;
+}
+
+int zk_komunikat_wprowadzanie() {
+    zk_pasek_stanu(1);
+    cprintf(" Wpisz poprawną nazwę pliku"_cp852);
+    zk_koniec_paska_stanu();
+    return 0;
+}
+
+int zk_komunikat_nazwa() {
+    zk_pasek_stanu(0);
+    cprintf(" Błedna nazwa pliku!"_cp852);
+    cprintf("   Nacisnij");
+    textcolor(4);
+    cprintf(" R");
+    textcolor(0);
+    cprintf(" aby restartować lub"_cp852);
+    textcolor(4);
+    cprintf(" Esc");
+    textcolor(0);
+    cprintf(" aby zakończyć"_cp852);
+    zk_koniec_paska_stanu();
+    return 0;
+}
+
+int zk_komunikat_praca() {
+    zk_pasek_stanu(4);
+    cprintf(" Enter");
+    textcolor(0);
+    cprintf(" Dalej");
+    textcolor(4);
+    cprintf("   Esc");
+    textcolor(0);
+    cprintf(" Koniec");
+    zk_koniec_paska_stanu();
+    return 0;
+}
+
+int zk_komunikat_koniec() {
+    zk_pasek_stanu(0);
+    cprintf(" Nacisnij");
+    textcolor(4);
+    cprintf(" R");
+    textcolor(0);
+    cprintf(" aby restartować lub"_cp852);
+    textcolor(4);
+    cprintf(" Esc");
+    textcolor(0);
+    cprintf(" aby zakończyć"_cp852);
+    zk_koniec_paska_stanu();
+    return 0;
+}
+
+int zk_komunikat_postep(int procent) {
+    zk_pasek_stanu(0);
+    cprintf(" Zliczanie znaków:"_cp852);
+    textcolor(4);
+    cprintf(" %d%", procent);
+    zk_koniec_paska_stanu();
+    return 0;
+}
+
+int main() {
+    const console::terminal_session terminal;
+
+    zk_intro(1);
+    while (true) {
+        // 1. Reset.
+        dobry_plik = 1;
+        suma = 0;
+        max_ilosc = 0;
+        for (nr_elementu = 0; nr_elementu <= 255; ++nr_elementu) tablica_znakow[nr_elementu] = 0;
+        for (nr_elementu = 0; nr_elementu <= 79; ++nr_elementu) nazwa_pliku[nr_elementu] = 0;
+        nr_elementu = 0;
+
+        // 2-4. The main form.
+        window(1, 1, 80, 25);
+        clrscr();
+        zk_okno_01(1, 1, 80, 24, 15);
+        zk_okno_01(2, 2, 79, 4, 8);
+        zk_okno_01(2, 5, 79, 7, 7);
+        zk_okno_01(2, 8, 79, 23, 7);
+        textcolor(14);
+        gotoxy(3, 3);
+        cprintf("      PROGRAM ANALIZUJĄCY CZĘSTOŚĆ WYSTĄPIEŃ ZNAKÓW W PLIKU TEKSTOWYM    "_cp852);
+        textcolor(7);
+        gotoxy(4, 6);
+        cprintf("Podaj nazwę analizowanego pliku: "_cp852);
+        zk_komunikat_wprowadzanie();
+
+        // 6-7. The name, echoed in the input field.
+        window(37, 6, 78, 6);
+        textcolor(15);
+        clrscr();
+        gotoxy(1, 1);
+        console::read_word(nazwa_pliku);
+        textcolor(15);
+
+        // 8. Open.
+        std::optional<analysis::text_file> czytaj_plik;
+        czytaj_plik.emplace(std::string_view(nazwa_pliku));
+        if (czytaj_plik->fail()) {
+            zk_komunikat_nazwa();
+            dobry_plik = 0;
+        } else {
+            // 9-10. Count; a read error ends the program at once.
+            postep_liczenia postep;
+            czytaj_plik->count_rest(tablica_znakow, std::ref(postep));
+            postep.zakoncz();
+            if (!czytaj_plik->eof()) {
+                cprintf("Błąd odczytu!"_cp852);
+                czytaj_plik.reset();
+                console::refresh();  // no key read follows to show it
+                return 1;
+            }
+
+            // 11. Statistics.
+            for (nr_elementu = 32; nr_elementu <= 255; ++nr_elementu) {
+                suma += tablica_znakow[nr_elementu];
+                if (tablica_znakow[nr_elementu] > max_ilosc) max_ilosc = tablica_znakow[nr_elementu];
+            }
+
+            // 12. Total.
+            window(37, 6, 78, 6);
+            textcolor(7);
+            gotoxy(20, 1);
+            cprintf("Ilość znaków: "_cp852);
+            textcolor(15);
+            cprintf("%d", analysis::compact_count{suma, cyfry_sumy});
+
+            // 13. Table header.
+            window(3, 9, 78, 9);
+            textcolor(10);
+            cprintf(" ZNAK KOD   ILOŚĆ  %                   PASEK"_cp852);
+
+            // 14-17. The listing, a page at a time.
+            window(3, 10, 78, 22);
+            nr_wiersza = 0;
+            for (nr_elementu = 32; nr_elementu <= 255; ++nr_elementu) {
+                const std::int64_t ilosc = tablica_znakow[nr_elementu];
+                if (ilosc == 0) continue;
+                ++nr_wiersza;
+                textcolor(7);
+                if (nr_wiersza % 2 == 0) textcolor(3);
+                gotoxy(3, nr_wiersza);
+                cprintf("%c", nr_elementu);
+                gotoxy(7, nr_wiersza);
+                cprintf("%d", nr_elementu);
+                gotoxy(13, nr_wiersza);
+                cprintf("%d", analysis::compact_count{ilosc, cyfry_ilosci});
+                gotoxy(19, nr_wiersza);
+                cprintf("%.2f", zk_procent(ilosc, suma));
+                gotoxy(27, nr_wiersza);
+                zk_pasek(ilosc, max_ilosc, dlugosc_paska);
+                if (nr_wiersza % wierszy_na_strone == 0) {
+                    zk_komunikat_praca();
+                    czekaj_na({13, 27});
+                    if (klawisz == 27) {
+                        klawisz = 0;
+                        break;
+                    }
+                    klawisz = 0;
+                    nr_wiersza = 0;
+                    window(3, 10, 78, 22);
+                    clrscr();
+                }
+            }
+        }
+
+        // 18-20. The end prompt.
+        if (dobry_plik == 1) zk_komunikat_koniec();
+        czekaj_na({114, 82, 27});
+        czytaj_plik.reset();
+        if (klawisz == 27) {
+            zk_intro(2);
+            return 0;
+        }
+        klawisz = 0;
+    }
+}

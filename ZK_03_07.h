@@ -1,0 +1,29 @@
+// The program's variables and screen routines, for the parts of the program and its tests.
+#pragma once
+
+#include <cstdint>
+
+#include "number_text.h"
+#include "text_file.h"
+
+// The program-wide variables. Counts are 64-bit: a file may hold far more than 32,767
+// characters.
+extern std::int16_t klawisz;
+extern std::int16_t dobry_plik;
+extern char znak;
+extern char nazwa_pliku[80];
+extern analysis::byte_counts tablica_znakow;
+extern std::int16_t nr_elementu;
+extern std::int64_t max_ilosc;
+extern std::int64_t suma;
+extern std::int16_t nr_wiersza;
+
+int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugosc);
+analysis::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc);
+int zk_okno_01(int x_lg, int y_lg, int x_pd, int y_pd, int kolor);
+int zk_intro(int tryb);
+int zk_komunikat_wprowadzanie();
+int zk_komunikat_nazwa();
+int zk_komunikat_praca();
+int zk_komunikat_koniec();
+int zk_komunikat_postep(int procent);

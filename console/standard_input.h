@@ -3,10 +3,14 @@
 // a file, the same way.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
+#include <string>
 
 #include "backend.h"
 #include "screen_model.h"
+#include "utf8_decoder.h"
 
 namespace console {
 
@@ -41,9 +45,14 @@ public:
     int get() override;
 
 private:
+    // Reads keys until a line is ended (Enter) or the input is (Ctrl-Z, Ctrl-D).
+    void read_line();
+
     backend& device_;
     screen_model& screen_;
-    // ... the pending line and the end-of-input state are the implementer's
+    std::string pending_;  // the bytes of the last line not yet handed out
+    std::size_t next_ = 0;
+    bool ended_ = false;
 };
 
 // The standard input when it is a pipe or a file: read as it comes, UTF-8 decoded to code
@@ -54,10 +63,17 @@ public:
     int get() override;
 
 private:
+    // Waits for more input and reads what has come; nothing read ends the input.
+    void fill();
+
     backend& device_;
     screen_model& screen_;
     int fd_;
-    // ... the read buffer, the decoder and the end-of-input state are the implementer's
+    std::array<unsigned char, 4096> buffer_{};
+    std::size_t next_ = 0;
+    std::size_t size_ = 0;
+    utf8_decoder decoder_;
+    bool ended_ = false;
 };
 
 }  // namespace console

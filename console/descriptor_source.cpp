@@ -1,0 +1,41 @@
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "standard_input.h"
+
+namespace console {
+
+int descriptor_source::get() {
+    while (!ended_) {
+        if (next_ == size_) {
+            fill();
+            continue;
+        }
+        const std::optional<std::uint8_t> byte = decoder_.feed(buffer_[next_++]);
+        if (!byte || *byte == 13) continue;  // text mode drops every carriage return
+        if (*byte == 26) {                   // and ends at the first Ctrl-Z
+            ended_ = true;
+            break;
+        }
+        return *byte;
+    }
+    return -1;
+}
+
+void descriptor_source::fill() {
+    next_ = 0;
+    size_ = 0;
+    ssize_t count;
+    do {
+        device_.wait_readable(fd_, screen_);
+        count = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) {
+        ended_ = true;
+    } else {
+        size_ = static_cast<std::size_t>(count);
+    }
+}
+
+}  // namespace console

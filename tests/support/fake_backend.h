@@ -1,0 +1,48 @@
+// A device for tests: keys come from a script, showing the screen is only counted, waiting
+// for the standard input does nothing, and ending the program throws so a test can see it.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "backend.h"
+
+namespace test_support {
+
+// What fake_backend::terminate throws in place of ending the program. Not a std::exception,
+// so that no handler in the code under test swallows it.
+struct program_terminated {
+    int status;
+};
+
+// The code under test waited for a key that the script does not hold.
+struct keys_exhausted : std::logic_error {
+    keys_exhausted() : std::logic_error("a key was read after the scripted keys ran out") {}
+};
+
+class fake_backend final : public console::backend {
+public:
+    // Each byte as the key of that character.
+    void type(std::string_view bytes);
+    void press(console::key k) { keys_.push_back(k); }
+
+    std::size_t keys_left() const { return keys_.size(); }
+    int keys_read() const { return keys_read_; }
+    int presents() const { return presents_; }  // present() calls; read_key is not counted
+    int waits() const { return waits_; }
+
+    void present(console::screen_model&) override { ++presents_; }
+    console::key read_key(console::screen_model&) override;
+    void wait_readable(int, console::screen_model&) override { ++waits_; }
+    [[noreturn]] void terminate(int status) override { throw program_terminated{status}; }
+
+private:
+    std::deque<console::key> keys_;
+    int keys_read_ = 0;
+    int presents_ = 0;
+    int waits_ = 0;
+};
+
+}  // namespace test_support

@@ -46,6 +46,9 @@ void terminate(int status) {
 
 void read_word(std::span<char> dest) {
     console_state& s = state();
+    // The line input takes the keyboard: the second code of a key read before it is spent,
+    // or a later key wait would take Insert's scan code (82) for an R.
+    s.scan_code.reset();
     if (s.words) {
         s.words->read(dest);
     } else if (!dest.empty()) {

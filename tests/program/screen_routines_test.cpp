@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ZK_03_07.h"
+#include "conio.h"
+#include "screen_model.h"
+
+namespace {
+
+console::screen_model& ekran() { return console::screen(); }
+
+class screen_routines : public ::testing::Test {
+protected:
+    void SetUp() override { ekran() = console::screen_model{}; }
+};
+
+// The foreground colours of `count` cells of row `row` from column `column`.
+std::vector<int> colours(int column, int row, int count) {
+    std::vector<int> out;
+    for (int c = column; c < column + count; ++c) out.push_back(ekran().at(c, row).foreground);
+    return out;
+}
+
+std::string row_bytes(int row, int from = 1, int to = 80) {
+    std::string out;
+    for (int c = from; c <= to; ++c) out += static_cast<char>(ekran().at(c, row).byte);
+    return out;
+}
+
+struct bar_case {
+    std::int64_t ilosc, max_ilosc;
+    int cells;
+};
+
+class bar_length : public screen_routines, public ::testing::WithParamInterface<bar_case> {};
+
+TEST_P(bar_length, is_the_truncated_share_of_48_cells_in_six_cell_bands) {
+    const bar_case c = GetParam();
+    window(1, 10, 80, 10);
+    gotoxy(27, 1);
+    textcolor(9);
+    EXPECT_EQ(zk_pasek(c.ilosc, c.max_ilosc, 48), 0);
+
+    static constexpr int bands[] = {6, 4, 12, 3, 2, 10, 14, 15};
+    for (int i = 0; i < 50; ++i) {
+        const console::cell& k = ekran().at(27 + i, 10);
+        if (i < c.cells) {
+            EXPECT_EQ(k.byte, 0xCD) << "cell " << i;
+            EXPECT_EQ(k.foreground, bands[i / 6]) << "cell " << i;
+            EXPECT_EQ(k.background, 0) << "cell " << i;
+        } else {
+            EXPECT_EQ(k.byte, ' ') << "cell " << i;
+        }
+    }
+    EXPECT_EQ(ekran().cursor_column(), 27 + c.cells);
+    EXPECT_EQ(ekran().text_colour(), c.cells == 0 ? 9 : bands[(c.cells - 1) / 6]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, bar_length,
+    ::testing::Values(bar_case{50, 50, 48}, bar_case{15, 100, 48}, bar_case{2, 100, 48}, bar_case{5, 0, 48},
+                      bar_case{0, 7, 48}, bar_case{1, 8, 48}, bar_case{43, 48, 48},
+                      // a count of billions still gives a whole bar, with no overflow of the product
+                      bar_case{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), 48},
+                      bar_case{std::numeric_limits<std::int64_t>::max() / 2, std::numeric_limits<std::int64_t>::max(), 48}));
+
+TEST_F(screen_routines, bar_of_48_cells_ends_in_column_76_and_leaves_white) {
+    window(3, 10, 78, 22);
+    gotoxy(27, 1);
+    zk_pasek(50, 50, 48);
+    EXPECT_EQ(ekran().at(76, 10).byte, 0xCD);
+    EXPECT_EQ(ekran().at(77, 10).byte, ' ');
+    EXPECT_EQ(ekran().text_colour(), 15);
+    EXPECT_EQ(colours(29, 10, 48), (std::vector<int>{6, 6, 6, 6, 6, 6, 4, 4, 4, 4, 4, 4, 12, 12, 12, 12,
+                                                    12, 12, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 10, 10,
+                                                    10, 10, 10, 10, 14, 14, 14, 14, 14, 14, 15, 15, 15, 15, 15, 15}));
+}
+
+TEST_F(screen_routines, percentage_is_the_exact_share_and_zero_for_an_empty_whole) {
+    struct {
+        std::int64_t ilosc, calosc;
+        const char* shown;
+    } const cases[] = {{1, 3, "33.33"}, {7, 7, "100.00"}, {1303, 1747, "74.59"}, {1, 800, "0.12"}, {5, 0, "0.00"}};
+    for (const auto& c : cases) {
+        ekran() = console::screen_model{};
+        cprintf("%.2f", zk_procent(c.ilosc, c.calosc));
+        EXPECT_EQ(row_bytes(1, 1, static_cast<int>(std::string(c.shown).size())), c.shown) << c.ilosc << "/" << c.calosc;
+    }
+}
+
+TEST_F(screen_routines, title_frame_writes_its_158_cells_and_nothing_else) {
+    ekran().textbackground(5);
+    ekran().clrscr();
+    zk_okno_01(2, 2, 79, 4, 8);
+    int written = 0;
+    for (int row = 1; row <= 25; ++row)
+        for (int col = 1; col <= 80; ++col)
+            if (ekran().at(col, row).background == 0) {
+                ++written;
+                EXPECT_EQ(ekran().at(col, row).foreground, 8);
+            }
+    EXPECT_EQ(written, 158);
+    EXPECT_EQ(ekran().at(2, 2).byte, 0xDA);
+    EXPECT_EQ(ekran().at(79, 2).byte, 0xBF);
+    EXPECT_EQ(ekran().at(2, 4).byte, 0xC0);
+    EXPECT_EQ(ekran().at(79, 4).byte, 0xD9);
+    EXPECT_EQ(row_bytes(2, 3, 78), std::string(76, '\xC4'));
+    EXPECT_EQ(row_bytes(4, 3, 78), std::string(76, '\xC4'));
+    EXPECT_EQ(ekran().at(2, 3).byte, 0xB3);
+    EXPECT_EQ(ekran().at(79, 3).byte, 0xB3);
+    EXPECT_EQ(ekran().at(3, 3).background, 5);
+    EXPECT_EQ(ekran().text_colour(), 8);
+    EXPECT_EQ(ekran().background_colour(), 0);
+}
+
+TEST_F(screen_routines, corners_of_thin_frames_follow_the_drawing_order) {
+    zk_okno_01(5, 3, 5, 6, 7);  // one column: the right corners are drawn last
+    EXPECT_EQ(ekran().at(5, 3).byte, 0xBF);
+    EXPECT_EQ(ekran().at(5, 6).byte, 0xD9);
+    EXPECT_EQ(ekran().at(5, 4).byte, 0xB3);
+    zk_okno_01(10, 9, 14, 9, 7);  // one row: the bottom corners are drawn last
+    EXPECT_EQ(ekran().at(10, 9).byte, 0xC0);
+    EXPECT_EQ(ekran().at(14, 9).byte, 0xD9);
+    EXPECT_EQ(row_bytes(9, 11, 13), std::string(3, '\xC4'));
+    EXPECT_EQ(ekran().at(9, 9).byte, ' ');
+    EXPECT_EQ(ekran().at(15, 9).byte, ' ');
+}
+
+TEST_F(screen_routines, frame_counts_from_the_current_window) {
+    window(37, 6, 78, 6);
+    zk_okno_01(1, 1, 3, 1, 7);
+    EXPECT_EQ(ekran().at(37, 6).byte, 0xC0);
+    EXPECT_EQ(ekran().at(38, 6).byte, 0xC4);
+    EXPECT_EQ(ekran().at(39, 6).byte, 0xD9);
+    EXPECT_EQ(ekran().current_window(), (console::rect{37, 6, 78, 6}));
+}
+
+struct segment {
+    int from;
+    const char* text;
+    int colour;
+};
+
+struct status_case {
+    const char* name;
+    int (*routine)();
+    std::vector<segment> segments;
+};
+
+class status_line : public screen_routines, public ::testing::WithParamInterface<status_case> {};
+
+TEST_P(status_line, repaints_row_25_in_its_segments_and_parks_the_cursor) {
+    ekran().textbackground(2);
+    ekran().clrscr();  // whatever was there before goes
+    const status_case& c = GetParam();
+    EXPECT_EQ(c.routine(), 0);
+    int column = 1;
+    for (const segment& s : c.segments) {
+        ASSERT_EQ(column, s.from) << s.text;
+        for (const char ch : std::string(s.text)) {
+            const console::cell& k = ekran().at(column, 25);
+            EXPECT_EQ(k.byte, static_cast<unsigned char>(ch)) << "column " << column;
+            EXPECT_EQ(k.foreground, s.colour) << "column " << column;
+            EXPECT_EQ(k.background, 7) << "column " << column;
+            ++column;
+        }
+    }
+    for (; column <= 80; ++column) {
+        EXPECT_EQ(ekran().at(column, 25).byte, ' ') << "column " << column;
+        EXPECT_EQ(ekran().at(column, 25).background, 7) << "column " << column;
+    }
+    EXPECT_EQ(ekran().at(1, 24).background, 2);  // the rest of the screen is untouched
+    EXPECT_EQ(ekran().current_window(), (console::rect{80, 25, 80, 25}));
+    EXPECT_EQ(ekran().cursor_column(), 80);
+    EXPECT_EQ(ekran().cursor_row(), 25);
+    EXPECT_EQ(ekran().text_colour(), 15);
+    EXPECT_EQ(ekran().background_colour(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    all, status_line,
+    ::testing::Values(
+        status_case{"wprowadzanie", zk_komunikat_wprowadzanie, {{1, " Wpisz poprawn\xA5 nazw\xA9 pliku", 1}}},
+        status_case{"nazwa",
+                    zk_komunikat_nazwa,
+                    {{1, " B\x88" "edna nazwa pliku!", 0},
+                     {21, "   Nacisnij", 0},
+                     {32, " R", 4},
+                     {34, " aby restartowa\x86 lub", 0},
+                     {54, " Esc", 4},
+                     {58, " aby zako\xE4" "czy\x86", 0}}},
+        status_case{"praca", zk_komunikat_praca, {{1, " Enter", 4}, {7, " Dalej", 0}, {13, "   Esc", 4}, {19, " Koniec", 0}}},
+        status_case{"koniec",
+                    zk_komunikat_koniec,
+                    {{1, " Nacisnij", 0},
+                     {10, " R", 4},
+                     {12, " aby restartowa\x86 lub", 0},
+                     {32, " Esc", 4},
+                     {36, " aby zako\xE4" "czy\x86", 0}}},
+        status_case{"postep", [] { return zk_komunikat_postep(42); }, {{1, " Zliczanie znak\xA2w:", 0}, {19, " 42%", 4}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "backend.h"
 #include "key_decoder.h"
@@ -31,6 +32,18 @@ private:
     terminal(int input_fd, int output_fd, bool owns_input, bool owns_output);
     struct saved_state;
 
+    // Every way out comes here; the second and later calls do nothing.
+    void restore();
+    // All of `bytes` to the terminal; a terminal that is gone ends the program.
+    void write_all(std::string_view bytes);
+    // Signals noted by the handlers, without waiting: a termination signal ends the
+    // program, a resize is measured and marks the screen for a full repaint.
+    void answer_signals();
+    // Waits for key bytes (briefly, when a sequence has begun) and feeds them to decoder_.
+    void read_key_bytes();
+    void measure();
+    bool large_enough() const;
+
     int input_fd_;
     int output_fd_;
     bool owns_input_;
@@ -38,6 +51,11 @@ private:
     std::unique_ptr<saved_state> saved_;
     renderer renderer_;
     key_decoder decoder_;
+    int columns_ = 0;  // 0: the size is unknown, and taken as large enough
+    int rows_ = 0;
+    bool repaint_ = false;         // the terminal's content is unknown: clear and draw in full
+    bool showing_notice_ = false;  // the terminal is too small and says so
+    bool restored_ = false;
 };
 
 }  // namespace console

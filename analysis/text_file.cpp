@@ -1,1 +1,132 @@
 #include "text_file.h"
+
+#include "cp852.h"
+#include "parallel_count.h"
+
+#include <cerrno>
+#include <span>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace analysis {
+
+namespace {
+
+constexpr unsigned char carriage_return = 13;
+constexpr unsigned char end_of_text = 26;
+
+struct opened_file {
+    int fd = -1;
+    std::uint64_t size = 0;
+};
+
+// Opens a regular file only. Without O_NONBLOCK opening a FIFO would wait for a writer, so
+// the kind is checked on a non-blocking descriptor first.
+opened_file open_regular_file(std::string_view name) {
+    if (name.empty()) return {};
+    const std::string path = console::cp852_text_to_utf8(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {};
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return {};
+    }
+    return {fd, static_cast<std::uint64_t>(info.st_size)};
+}
+
+}  // namespace
+
+text_file::text_file(std::string_view name, const text_file_options& options) : options_(options) {
+    const opened_file file = open_regular_file(name);
+    fd_ = file.fd;
+    size_ = file.size;
+    failed_ = fd_ < 0;
+}
+
+text_file::~text_file() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool text_file::fill_buffer() {
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(options_.block_size);
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.get(), options_.block_size);
+        if (got > 0) {
+            offset_ += static_cast<std::uint64_t>(got);
+            buffered_ = static_cast<std::size_t>(got);
+            next_ = 0;
+            return true;
+        }
+        if (got == 0) {
+            end_data();
+            return false;
+        }
+        if (errno != EINTR) {
+            failed_ = true;
+            return false;
+        }
+    }
+}
+
+bool text_file::get(char& byte) {
+    while (!failed_) {
+        if (next_ == buffered_ && !fill_buffer()) return false;
+        const unsigned char value = buffer_[next_++];
+        if (value == carriage_return) continue;
+        if (value == end_of_text) {
+            end_data();
+            return false;
+        }
+        byte = static_cast<char>(value);
+        return true;
+    }
+    return false;
+}
+
+bool text_file::count_buffered(byte_counts& counts) {
+    const std::span<const unsigned char> rest(buffer_.get() + next_, buffered_ - next_);
+    const std::size_t data = count_text_bytes(rest, counts);
+    next_ += data;
+    if (data < rest.size()) {
+        end_data();
+        return false;
+    }
+    return true;
+}
+
+void text_file::count_rest(byte_counts& counts, const count_progress& progress) {
+    if (failed_ || !count_buffered(counts)) return;
+    progress_ticker ticker(progress, size_, options_.progress_interval);
+    // The bytes the size promises are shared out by offset; whatever the file holds past
+    // them is read on in order, as files that tell no size need.
+    const unsigned threads = parallel_threads(offset_, size_, options_);
+    if (threads > 1) {
+        const stretch_end end = count_in_parallel(fd_, offset_, size_, threads, counts, ticker, options_);
+        switch (end.how) {
+        case stretch_end::kind::data_end:
+            end_data();
+            return;
+        case stretch_end::kind::read_error:
+            failed_ = true;
+            return;
+        case stretch_end::kind::complete:
+            offset_ = size_;
+            if (::lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) {
+                failed_ = true;
+                return;
+            }
+        }
+    }
+    while (fill_buffer()) {
+        if (!count_buffered(counts)) return;
+        ticker.tick(offset_);
+    }
+}
+
+}  // namespace analysis

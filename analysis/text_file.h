@@ -3,24 +3,23 @@
 // then failed and at its end) or when the system reports an error (failed, not at its end).
 #pragma once
 
-#include <array>
+#include "byte_counting.h"
+#include "progress_ticker.h"
+#include "text_file_options.h"
+
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace analysis {
-
-using byte_counts = std::array<std::int64_t, 256>;
-
-// Called now and then while counting a large file: how many of its bytes are done so far.
-using count_progress = std::function<void(std::uint64_t done, std::uint64_t size)>;
 
 class text_file {
 public:
     // Opens the file of this code page 852 name (given to the system as UTF-8). Only a
     // regular file opens: a missing file, a directory, a FIFO, a device or a socket leave
     // the stream failed from the start, and so does an empty name.
-    explicit text_file(std::string_view name);
+    explicit text_file(std::string_view name, const text_file_options& options = {});
     ~text_file();
     text_file(const text_file&) = delete;
     text_file& operator=(const text_file&) = delete;
@@ -33,13 +32,25 @@ public:
 
     // Adds every remaining byte of the data to `counts`, exactly as reading them one by
     // one with get() until it fails would, and leaves the stream in the state that leaves.
+    // A large file is shared out among threads; `progress` is called from this thread.
     void count_rest(byte_counts& counts, const count_progress& progress = {});
 
 private:
+    // Reads the next block into the buffer; false, with the state set, when none came.
+    bool fill_buffer();
+    // Counts what is left in the buffer; false, with the state set, when the data ended there.
+    bool count_buffered(byte_counts& counts);
+    void end_data() { failed_ = at_end_ = true; }
+
     int fd_ = -1;
     bool failed_ = false;
     bool at_end_ = false;
-    // ... the read buffer is the implementer's
+    text_file_options options_;
+    std::uint64_t size_ = 0;    // the size the system gave when the file opened
+    std::uint64_t offset_ = 0;  // where the file's position stands: the end of the buffer
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t buffered_ = 0;
+    std::size_t next_ = 0;
 };
 
 }  // namespace analysis

@@ -1,0 +1,122 @@
+#include "parallel_count.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace analysis {
+
+namespace {
+
+constexpr unsigned default_thread_limit = 16;
+
+struct part {
+    std::uint64_t begin;
+    std::uint64_t end;
+    std::unique_ptr<unsigned char[]> buffer;
+    byte_counts counts{};
+    stretch_end result{stretch_end::kind::complete, 0};
+    std::atomic<std::uint64_t> done{0};
+};
+
+void lower_to(std::atomic<std::uint64_t>& value, std::uint64_t candidate) {
+    std::uint64_t seen = value.load();
+    while (candidate < seen && !value.compare_exchange_weak(seen, candidate)) {
+    }
+}
+
+// Counts one part until its end or until its data stops. `first_stop` is the earliest
+// offset where any part's data stopped: a part past it is cut short, since nothing after
+// that offset counts (its result then stays unused, as an earlier part has stopped).
+void count_part(int fd, part& p, std::size_t block_size, std::atomic<std::uint64_t>& first_stop,
+                const std::stop_token& stop) {
+    std::uint64_t offset = p.begin;
+    while (offset < p.end) {
+        if (stop.stop_requested() || offset > first_stop.load(std::memory_order_relaxed)) return;
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_size, p.end - offset));
+        const ssize_t got = ::pread(fd, p.buffer.get(), wanted, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            p.result = {got < 0 ? stretch_end::kind::read_error : stretch_end::kind::data_end, offset};
+            break;
+        }
+        const auto read = static_cast<std::size_t>(got);
+        const std::size_t data = count_text_bytes({p.buffer.get(), read}, p.counts);
+        if (data < read) {
+            p.result = {stretch_end::kind::data_end, offset + data};
+            break;
+        }
+        offset += read;
+        p.done.store(offset - p.begin, std::memory_order_relaxed);
+    }
+    if (p.result.how != stretch_end::kind::complete) lower_to(first_stop, p.result.offset);
+}
+
+}  // namespace
+
+unsigned parallel_threads(std::uint64_t begin, std::uint64_t end, const text_file_options& options) {
+    if (end <= begin) return 1;
+    std::uint64_t threads = options.threads;
+    if (threads == 0) threads = std::min(std::max(std::thread::hardware_concurrency(), 1U), default_thread_limit);
+    threads = std::min(threads, (end - begin) / std::max<std::uint64_t>(options.min_part_size, 1));
+    return static_cast<unsigned>(std::max<std::uint64_t>(threads, 1));
+}
+
+std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts, unsigned index) {
+    const std::uint64_t length = end - begin;
+    return begin + length / parts * index + length % parts * index / parts;
+}
+
+stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
+                              byte_counts& counts, progress_ticker& ticker,
+                              const text_file_options& options) {
+    std::vector<part> parts(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        parts[i].begin = part_start(begin, end, threads, i);
+        parts[i].end = part_start(begin, end, threads, i + 1);
+        parts[i].result.offset = parts[i].end;
+        parts[i].buffer = std::make_unique_for_overwrite<unsigned char[]>(options.block_size);
+    }
+    std::atomic<std::uint64_t> first_stop{end};
+    std::mutex lock;
+    std::condition_variable finished;
+    unsigned running = threads;
+    {
+        // Declared after all they use, so that on every way out they stop and are joined first.
+        std::vector<std::jthread> workers;
+        workers.reserve(threads);
+        for (part& p : parts)
+            workers.emplace_back([&, fd](const std::stop_token& stop) {
+                count_part(fd, p, options.block_size, first_stop, stop);
+                {
+                    const std::lock_guard guard(lock);
+                    --running;
+                }
+                finished.notify_one();
+            });
+        std::unique_lock waiting(lock);
+        while (!finished.wait_until(waiting, ticker.next(), [&] { return running == 0; })) {
+            waiting.unlock();
+            std::uint64_t done = begin;
+            for (const part& p : parts) done += p.done.load(std::memory_order_relaxed);
+            ticker.tick(done);
+            waiting.lock();
+        }
+    }
+    for (const part& p : parts) {
+        for (std::size_t value = 0; value < counts.size(); ++value) counts[value] += p.counts[value];
+        if (p.result.how != stretch_end::kind::complete) return p.result;
+    }
+    return {stretch_end::kind::complete, end};
+}
+
+}  // namespace analysis

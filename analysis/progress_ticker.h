@@ -1,0 +1,39 @@
+// Reporting the progress of counting now and then: every interval of wall time from the
+// start, never for counting done sooner.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace analysis {
+
+// Called now and then while counting a large file: how many of its bytes are done so far.
+using count_progress = std::function<void(std::uint64_t done, std::uint64_t size)>;
+
+class progress_ticker {
+public:
+    using clock = std::chrono::steady_clock;
+
+    progress_ticker(const count_progress& progress, std::uint64_t size, clock::duration interval)
+        : progress_(progress), size_(size), interval_(interval), next_(clock::now() + interval) {}
+
+    // When the next report is due.
+    clock::time_point next() const { return next_; }
+
+    // Reports `done` if a report is due.
+    void tick(std::uint64_t done) {
+        const clock::time_point now = clock::now();
+        if (now < next_) return;
+        next_ = now + interval_;
+        if (progress_) progress_(done, size_);
+    }
+
+private:
+    const count_progress& progress_;
+    std::uint64_t size_;
+    clock::duration interval_;
+    clock::time_point next_;
+};
+
+}  // namespace analysis

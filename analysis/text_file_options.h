@@ -1,0 +1,22 @@
+// How a text file is read and counted: the sizes and thread counts, which tests and
+// benchmarks set, and defaults for the program.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace analysis {
+
+struct text_file_options {
+    // Bytes asked of the system in one read, and the size of each read buffer.
+    std::size_t block_size = std::size_t{256} << 10;
+    // Threads that count a large file; 0 means one for each core, up to 16.
+    unsigned threads = 0;
+    // A file shares out its bytes only while every thread gets at least this many.
+    std::uint64_t min_part_size = std::uint64_t{8} << 20;
+    // How often counting reports its progress.
+    std::chrono::steady_clock::duration progress_interval = std::chrono::milliseconds(100);
+};
+
+}  // namespace analysis

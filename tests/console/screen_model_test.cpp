@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,11 @@ struct window_case {
     rect asked;
     bool valid;
 };
+
+void PrintTo(const window_case& c, std::ostream* os) {
+    *os << "window(" << c.asked.left << ", " << c.asked.top << ", " << c.asked.right << ", " << c.asked.bottom
+        << (c.valid ? ") valid" : ") ignored");
+}
 
 class WindowValidity : public testing::TestWithParam<window_case> {};
 
@@ -88,6 +94,8 @@ struct gotoxy_case {
     int column, row;  // the cursor afterwards, on the screen
 };
 
+void PrintTo(const gotoxy_case& c, std::ostream* os) { *os << "gotoxy(" << c.x << ", " << c.y << ")"; }
+
 class GotoXY : public testing::TestWithParam<gotoxy_case> {};
 
 // In the window (11,6)-(20,10), from (4,3) of it.
@@ -114,6 +122,8 @@ struct bytes_case {
     int column, row;  // the cursor afterwards, on the screen
     int bells;
 };
+
+void PrintTo(const bytes_case& c, std::ostream* os) { *os << c.name; }
 
 class Bytes : public testing::TestWithParam<bytes_case> {};
 
@@ -169,6 +179,8 @@ struct colour_case {
     int asked;
     int foreground, background;
 };
+
+void PrintTo(const colour_case& c, std::ostream* os) { *os << "colour " << c.asked; }
 
 class Colours : public testing::TestWithParam<colour_case> {};
 

@@ -1,0 +1,257 @@
+#include "renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen_model.h"
+#include "vterm_screen.h"
+
+namespace console {
+namespace {
+
+using test_support::expect_same;
+using test_support::vterm_screen;
+
+// Puts one byte at a screen position in the given colours, leaving the window whole.
+void paint(screen_model& model, int column, int row, std::uint8_t byte, int foreground, int background) {
+    model.gotoxy(column, row);
+    model.textcolor(foreground);
+    model.textbackground(background);
+    model.put(byte);
+}
+
+// The bytes a cell can hold: all but the four that move the cursor or ring the bell.
+std::vector<std::uint8_t> cell_bytes() {
+    std::vector<std::uint8_t> bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != 7 && b != 8 && b != 10 && b != 13) bytes.push_back(static_cast<std::uint8_t>(b));
+    return bytes;
+}
+
+// Every cell byte and every colour pair, in cycles of different lengths so that each byte
+// meets several pairs. The pairs go by foreground in the upper half and by background in
+// the lower, so that next to each other cells differ in one colour only. The last cell is
+// left alone: writing it scrolls the whole screen.
+void fill_with_every_byte_and_colour(screen_model& model) {
+    const std::vector<std::uint8_t> bytes = cell_bytes();
+    const int cells = screen_width * screen_height - 1;
+    for (int i = 0; i < cells; ++i) {
+        const int pair = i % 128;
+        const bool upper = i < cells / 2;
+        paint(model, i % screen_width + 1, i / screen_width + 1, bytes[static_cast<std::size_t>(i) % bytes.size()],
+              upper ? pair % 16 : pair / 8, upper ? pair / 16 : pair % 8);
+    }
+    model.gotoxy(3, 24);
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    // One frame, sent to the terminal; the bytes it took.
+    std::string show() {
+        std::string bytes = renderer_.frame(model_);
+        screen_.feed(bytes);
+        return bytes;
+    }
+
+    screen_model model_;
+    renderer renderer_;
+    vterm_screen screen_;
+};
+
+TEST_F(RendererTest, FirstFrameShowsEveryByteInEveryColourPair) {
+    fill_with_every_byte_and_colour(model_);
+    show();
+    EXPECT_TRUE(expect_same(model_, screen_));
+    EXPECT_EQ(screen_.scrolled_lines(), 0);
+}
+
+TEST_F(RendererTest, FirstFrameOfABlankModelPaintsItInExplicitColours) {
+    show();
+    EXPECT_TRUE(expect_same(model_, screen_));
+}
+
+TEST_F(RendererTest, SendsNoControlByteButEscape) {
+    fill_with_every_byte_and_colour(model_);
+    std::string bytes = show();
+    for (int i = 0; i < 256; ++i) paint(model_, i % 40 + 1, i / 40 + 3, static_cast<std::uint8_t>(255 - i), 15, 1);
+    bytes += show();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == 0x1B) << "byte " << int{b} << " at offset " << i;
+    }
+}
+
+TEST_F(RendererTest, UnchangedModelSendsNothing) {
+    fill_with_every_byte_and_colour(model_);
+    show();
+    EXPECT_EQ(renderer_.frame(model_), "");
+    // Writing a cell with what it already holds changes nothing either.
+    paint(model_, 3, 24, model_.at(3, 24).byte, model_.at(3, 24).foreground, model_.at(3, 24).background);
+    model_.gotoxy(3, 24);
+    EXPECT_EQ(renderer_.frame(model_), "");
+}
+
+// Each change starts from a full screen already shown, and must reach the terminal in
+// fewer than `most_bytes`.
+struct change_case {
+    const char* name;
+    std::function<void(screen_model&)> change;
+    std::size_t most_bytes;
+};
+
+TEST_F(RendererTest, ChangesSendOnlyTheDifference) {
+    const change_case cases[] = {
+        {"one cell in its own colours",
+         [](screen_model& m) {
+             m.gotoxy(40, 12);
+             m.put('#');
+         },
+         40},
+        {"one cell in new colours", [](screen_model& m) { paint(m, 40, 12, 0xDB, 14, 4); }, 40},
+        {"cursor moved only", [](screen_model& m) { m.gotoxy(10, 10); }, 12},
+        {"a run of ten cells, one move", [](screen_model& m) {
+             m.gotoxy(5, 7);
+             m.textcolor(10);
+             m.textbackground(0);
+             m.write("0123456789");
+         },
+         60},
+        {"last column, then the next row's first", [](screen_model& m) {
+             paint(m, 80, 1, 'A', 12, 7);
+             paint(m, 1, 2, 'B', 12, 7);
+         },
+         60},
+        {"a glyph of three UTF-8 bytes", [](screen_model& m) { paint(m, 1, 1, 0xCD, 14, 0); }, 40},
+    };
+    for (const change_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen_model model;
+        fill_with_every_byte_and_colour(model);
+        renderer r;
+        vterm_screen screen;
+        screen.feed(r.frame(model));
+        c.change(model);
+        const std::string bytes = r.frame(model);
+        screen.feed(bytes);
+        EXPECT_LT(bytes.size(), c.most_bytes);
+        EXPECT_TRUE(expect_same(model, screen));
+    }
+}
+
+TEST_F(RendererTest, LastCellNeverScrollsTheTerminal) {
+    show();
+    model_.textcolor(14);
+    model_.textbackground(4);
+    model_.gotoxy(1, 1);
+    model_.write("first row");
+    show();
+    // A one-cell window in the corner: its cell is written and scrolled blank in red.
+    model_.window(80, 25, 80, 25);
+    model_.put('x');
+    show();
+    EXPECT_TRUE(expect_same(model_, screen_));
+    EXPECT_EQ(screen_.row_text(1).substr(0, 9), "first row");
+    // The same on a repaint, where the corner is the very last cell sent.
+    renderer_.invalidate();
+    show();
+    EXPECT_TRUE(expect_same(model_, screen_));
+    EXPECT_EQ(screen_.scrolled_lines(), 0);
+}
+
+TEST_F(RendererTest, ScrolledModelIsRedrawnWithoutScrollingTheTerminal) {
+    fill_with_every_byte_and_colour(model_);
+    show();
+    paint(model_, 80, 25, 'z', 2, 6);  // scrolls the model's whole screen up a row
+    show();
+    EXPECT_TRUE(expect_same(model_, screen_));
+    EXPECT_EQ(screen_.scrolled_lines(), 0);
+}
+
+TEST(RendererOnALargerTerminal, ShowsTheScreenAtTheTopLeftAndBlackBeyond) {
+    vterm_screen screen(30, 100);
+    for (int row = 1; row <= 30; ++row) screen.feed(std::string(100, '.'));
+    screen_model model;
+    fill_with_every_byte_and_colour(model);
+    renderer r;
+    screen.feed(r.frame(model));
+    EXPECT_TRUE(expect_same(model, screen));
+    EXPECT_EQ(screen.scrolled_lines(), 0);
+    for (int row = 1; row <= 30; ++row)
+        for (int column = row <= screen_height ? screen_width + 1 : 1; column <= 100; ++column) {
+            const test_support::screen_cell c = screen.cell(column, row);
+            ASSERT_EQ(c.text, " ") << "(" << column << "," << row << ")";
+            ASSERT_EQ(c.background, 0) << "(" << column << "," << row << ")";
+        }
+}
+
+TEST_F(RendererTest, SoftHyphenAndNoBreakSpaceTakeOneColumnEach) {
+    model_.gotoxy(1, 5);
+    model_.write("a\xF0" "b\xFF" "c\x01" "d\x7F" "e");
+    show();
+    // Nothing after them shifts: each glyph, of however many UTF-8 bytes, keeps its column.
+    EXPECT_EQ(screen_.row_text(5).substr(0, 13), "a-b c\u263A" "d\u2302" "e");
+    EXPECT_EQ(screen_.text(9, 5), "e");
+    EXPECT_TRUE(expect_same(model_, screen_));
+}
+
+// Whatever else reached the terminal, a frame after invalidate() shows the model again.
+TEST_F(RendererTest, InvalidateRepaintsEverything) {
+    const struct {
+        const char* name;
+        const char* disturbance;
+    } cases[] = {
+        {"text in other colours", "\x1b[H\x1b[31;44mjunk\x1b[12;30Hmore junk"},
+        {"reverse video left on", "\x1b[7m"},
+        {"cleared in the terminal's own colours", "\x1b[0m\x1b[2J"},
+        {"cursor hidden and moved", "\x1b[?25l\x1b[20;70H"},
+    };
+    fill_with_every_byte_and_colour(model_);
+    show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen_.feed(c.disturbance);
+        renderer_.invalidate();
+        show();
+        EXPECT_TRUE(expect_same(model_, screen_));
+    }
+}
+
+TEST_F(RendererTest, ResizedTerminalIsRepaintedAfterInvalidate) {
+    fill_with_every_byte_and_colour(model_);
+    show();
+    screen_.resize(12, 40);
+    screen_.resize(25, 80);
+    renderer_.invalidate();
+    show();
+    EXPECT_TRUE(expect_same(model_, screen_));
+}
+
+// The test screen reads what a terminal was told in ANSI colours back as PC colours, and
+// tells the terminal's own defaults apart.
+TEST(VtermScreen, ReadsAnsiColoursAsPcColours) {
+    const struct {
+        const char* sgr;
+        int foreground, background;
+    } cases[] = {
+        {"\x1b[30;40m", 0, 0},  {"\x1b[34;41m", 1, 4},  {"\x1b[32;42m", 2, 2},
+        {"\x1b[36;43m", 3, 6},  {"\x1b[31;44m", 4, 1},  {"\x1b[35;45m", 5, 5},
+        {"\x1b[33;46m", 6, 3},  {"\x1b[37;47m", 7, 7},  {"\x1b[90;40m", 8, 0},
+        {"\x1b[94;40m", 9, 0},  {"\x1b[91;40m", 12, 0}, {"\x1b[93;40m", 14, 0},
+        {"\x1b[97;40m", 15, 0}, {"\x1b[0m", test_support::default_colour, test_support::default_colour},
+        {"\x1b[7;31;42m", 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sgr);
+        vterm_screen screen;
+        screen.feed(std::string(c.sgr) + "X");
+        EXPECT_EQ(screen.foreground(1, 1), c.foreground);
+        EXPECT_EQ(screen.background(1, 1), c.background);
+    }
+}
+
+}  // namespace
+}  // namespace console

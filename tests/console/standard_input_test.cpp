@@ -1,0 +1,402 @@
+#include "standard_input.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "fake_backend.h"
+#include "screen_model.h"
+
+namespace {
+
+using console::cell;
+using console::key;
+using console::screen_model;
+using test_support::fake_backend;
+
+constexpr std::size_t name_size = 80;  // the program's name buffer
+
+std::string read_word(console::word_reader& words, std::size_t size = name_size) {
+    std::vector<char> dest(size, '#');
+    words.read(dest);
+    return std::string(dest.data());
+}
+
+// The bytes of a screen row from `from` to `to`, both included.
+std::string row_text(const screen_model& screen, int row, int from, int to) {
+    std::string text;
+    for (int column = from; column <= to; ++column) text += static_cast<char>(screen.at(column, row).byte);
+    return text;
+}
+
+// ---- Words -------------------------------------------------------------------------------
+
+// Bytes from a string, counting how often it is asked.
+class counted_bytes final : public console::byte_source {
+public:
+    explicit counted_bytes(std::string bytes) : bytes_(std::move(bytes)) {}
+    int get() override {
+        ++calls;
+        return next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_++]) : -1;
+    }
+    int calls = 0;
+
+private:
+    std::string bytes_;
+    std::size_t next_ = 0;
+};
+
+TEST(word_reader, AfterTheEndOfTheInputTheSourceIsNeverAskedAgain) {
+    for (const char* text : {"", "abc", " abc \n"}) {
+        counted_bytes source(text);
+        console::word_reader words(source);
+        while (!read_word(words).empty()) {
+        }
+        const int calls = source.calls;
+        EXPECT_EQ(read_word(words), "") << text;
+        EXPECT_EQ(source.calls, calls) << text;
+    }
+}
+
+TEST(word_reader, ADestinationOfOneByteHoldsOnlyTheEnd) {
+    counted_bytes source("a bc");
+    console::word_reader words(source);
+    EXPECT_EQ(read_word(words, 1), "");
+    EXPECT_EQ(read_word(words, 3), "bc");  // the long word was consumed whole
+}
+
+// ---- The terminal's line input ---------------------------------------------------------
+
+// The input field: a one-row window on a green background, so that cells the echo has not
+// touched stand out; the echo itself writes yellow on blue.
+class terminal_input : public ::testing::Test {
+protected:
+    static constexpr int left = 37, row = 6, right = 78;
+    static constexpr cell untouched{' ', 7, 2};
+
+    terminal_input() {
+        screen.textbackground(2);
+        screen.clrscr();
+        screen.window(left, row, right, row);
+        screen.textcolor(14);
+        screen.textbackground(1);
+    }
+
+    screen_model screen;
+    fake_backend device;
+    console::terminal_line_source source{device, screen};
+    console::word_reader words{source};
+};
+
+struct editing_case {
+    const char* name;
+    std::vector<key> keys;
+    std::string word;   // also what the field shows, the cursor right after it
+    std::string field;  // the field's first cells
+};
+
+std::vector<key> typed(std::string_view bytes) {
+    std::vector<key> keys;
+    for (const char byte : bytes) keys.push_back({static_cast<std::uint8_t>(byte), false});
+    return keys;
+}
+
+std::vector<key> operator+(std::vector<key> a, const std::vector<key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void PrintTo(const editing_case& c, std::ostream* os) { *os << c.name; }
+
+class terminal_editing : public terminal_input, public ::testing::WithParamInterface<editing_case> {};
+
+TEST_P(terminal_editing, EchoesTheLineAtTheCursorAndHandsItOutAfterEnter) {
+    const editing_case& c = GetParam();
+    for (const key k : c.keys) device.press(k);
+
+    EXPECT_EQ(read_word(words), c.word);
+    EXPECT_EQ(row_text(screen, row, left, left + 5), c.field);
+    for (std::size_t i = 0; i < c.word.size(); ++i)
+        EXPECT_EQ(screen.at(left + static_cast<int>(i), row), (cell{static_cast<std::uint8_t>(c.word[i]), 14, 1}));
+    // Enter is not echoed: the cursor stays after the name and the next cell is as it was.
+    EXPECT_EQ(screen.cursor_column(), left + static_cast<int>(c.word.size()));
+    EXPECT_EQ(screen.cursor_row(), row);
+    EXPECT_EQ(screen.at(left + 5, row), untouched);
+}
+
+const editing_case editing_cases[] = {
+    {"Plain", typed("abc\r"), "abc", "abc   "},
+    {"CodePage852Letters", typed("\xA5\x88\r"), "\xA5\x88", "\xA5\x88    "},
+    {"BackspaceAndDeleteEraseTheLastCharacter", typed("abcd\x7f\bX\r"), "abX", "abX   "},
+    {"BackspaceOnAnEmptyLineDoesNothing", typed("\b\x7f" "a\r"), "a", "a     "},
+    {"ExtendedKeysAndOtherControlsAreIgnored",
+     typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {9, false}} + typed("b\r"),
+     "ab", "ab    "},
+    {"CtrlDOnANonEmptyLineDoesNothing", typed("ab\x04" "c\r"), "abc", "abc   "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, terminal_editing, ::testing::ValuesIn(editing_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(terminal_input, ErasedCellsAreBlankedInTheCurrentColours) {
+    device.type("abcd\b\b\r");
+    EXPECT_EQ(read_word(words), "ab");
+    EXPECT_EQ(screen.at(left + 2, row), (cell{' ', 14, 1}));
+    EXPECT_EQ(screen.at(left + 3, row), (cell{' ', 14, 1}));
+    EXPECT_EQ(screen.at(left + 4, row), untouched);
+}
+
+// A line longer than the room left in the window shows its tail and never moves the cursor
+// past the window's right edge: no wrap, and on the window's bottom row no scroll.
+TEST(terminal_long_line, ShowsItsTailWithinTheWindowsRow) {
+    screen_model screen;
+    screen.window(30, 5, 60, 7);
+    screen.textbackground(2);
+    screen.clrscr();
+    screen.textbackground(1);
+    screen.gotoxy(5, 3);  // screen column 34 of the window's bottom row 7: 27 cells to its edge
+    fake_backend device;
+    console::terminal_line_source source{device, screen};
+    console::word_reader words{source};
+
+    const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";  // 30 characters
+    device.type(line + "\b\b\r");
+
+    const std::string kept = line.substr(0, 28);
+    EXPECT_EQ(read_word(words), kept);
+    EXPECT_EQ(row_text(screen, 7, 34, 59), kept.substr(2));  // the last 26 characters
+    EXPECT_EQ(screen.cursor_column(), 60);
+    EXPECT_EQ(screen.cursor_row(), 7);
+    const cell blank_field{' ', 7, 2};
+    EXPECT_EQ(screen.at(60, 7), blank_field);  // the area's last cell is never written
+    for (int column = 30; column <= 60; ++column) {
+        EXPECT_EQ(screen.at(column, 5), blank_field) << column;
+        EXPECT_EQ(screen.at(column, 6), blank_field) << column;
+    }
+    for (int column = 30; column < 34; ++column) EXPECT_EQ(screen.at(column, 7), blank_field) << column;
+    EXPECT_EQ(screen.at(29, 7), cell{});
+    EXPECT_EQ(screen.at(61, 7), cell{});
+}
+
+TEST_F(terminal_input, ALineIsCappedSoAPasteCannotGrowItWithoutBound) {
+    device.type(std::string(5000, 'a') + "\r");
+    EXPECT_EQ(read_word(words, 8192), std::string(4095, 'a'));
+}
+
+TEST_F(terminal_input, TheSecondWordOfALineIsTakenWithoutReadingAKey) {
+    device.type("a.txt b.txt\r");
+    EXPECT_EQ(read_word(words), "a.txt");
+    const int keys_read = device.keys_read();
+    screen.clrscr();
+
+    EXPECT_EQ(read_word(words), "b.txt");  // a key read here would throw: none is left
+    EXPECT_EQ(device.keys_read(), keys_read);
+    EXPECT_EQ(row_text(screen, row, left, right), std::string(42, ' '));  // nothing echoed
+}
+
+TEST_F(terminal_input, BlankLinesAreSkippedAndEachLineEchoesWhereTheLastLeftTheCursor) {
+    device.type("\r  \r\tx\r");
+    EXPECT_EQ(read_word(words), "x");
+    // Every line starts its echo where the last one left the cursor; Enter moves it nowhere.
+    EXPECT_EQ(row_text(screen, row, left, left + 4), "  x  ");
+    EXPECT_EQ(screen.cursor_column(), left + 3);
+}
+
+TEST(terminal_end_of_input, CtrlDOnAnEmptyLineEndsTheInput) {
+    const struct {
+        std::string keys;
+        std::vector<std::string> words;  // before the end
+    } cases[] = {
+        {"a\r\x04" "b\r", {"a"}},
+        {"ab\b\b\x04" "b\r", {}},  // emptied by Backspace
+    };
+    for (const auto& c : cases) {
+        screen_model screen;
+        fake_backend device;
+        console::terminal_line_source source{device, screen};
+        console::word_reader words{source};
+        device.type(c.keys);
+        for (const std::string& expected : c.words) EXPECT_EQ(read_word(words), expected);
+        EXPECT_EQ(read_word(words), "");
+        EXPECT_EQ(read_word(words), "");
+        EXPECT_EQ(device.keys_left(), 2u) << "keys were read after the end";
+    }
+}
+
+TEST_F(terminal_input, CtrlCEndsTheProgramWithStatus130) {
+    device.type("ab\x03");
+    try {
+        read_word(words);
+        FAIL() << "the reading returned";
+    } catch (const test_support::program_terminated& e) {
+        EXPECT_EQ(e.status, 130);
+    }
+}
+
+// ---- The same inputs at the terminal, from a pipe and from a file -----------------------
+
+enum class input_kind { terminal, pipe, file };
+
+// The standard input holding `text`, then its end: typed at the terminal (a line end is
+// Enter, the end Ctrl-Z), or written to a pipe that is then closed, or to a file.
+class standard_input {
+public:
+    standard_input(input_kind kind, const std::string& text) {
+        if (kind == input_kind::terminal) {
+            for (const char byte : text) device.press({static_cast<std::uint8_t>(byte == '\n' ? '\r' : byte), false});
+            device.press({26, false});
+            source = std::make_unique<console::terminal_line_source>(device, screen);
+            return;
+        }
+        if (kind == input_kind::pipe) {
+            int ends[2];
+            EXPECT_EQ(::pipe(ends), 0);
+            EXPECT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(ends[1]);
+            fd_ = ends[0];
+        } else {
+            std::FILE* file = std::tmpfile();
+            EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+            std::fflush(file);
+            fd_ = ::dup(::fileno(file));
+            std::fclose(file);
+            ::lseek(fd_, 0, SEEK_SET);
+        }
+        source = std::make_unique<console::descriptor_source>(device, screen, fd_);
+    }
+    ~standard_input() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    screen_model screen;
+    fake_backend device;
+    std::unique_ptr<console::byte_source> source;
+
+private:
+    int fd_ = -1;
+};
+
+struct words_case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> words;  // the readings until the input has ended
+};
+
+void PrintTo(const words_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string word_79(79, 'n');
+
+const words_case words_cases[] = {
+    {"OneWord", "plik.txt\n", {"plik.txt", ""}},
+    {"TwoWordsOnOneLine", "a.txt b.txt\n", {"a.txt", "b.txt", ""}},
+    {"BlankLinesAndTabsSkipped", "\n\n  \t\n x.txt \n", {"x.txt", ""}},
+    {"EndRightAfterAWord", "abc", {"abc", ""}},
+    {"NothingAtAll", "", {""}},
+    {"OnlyBlanks", " \n\t\n", {""}},
+    {"WordOf79Fits", word_79 + "\n", {word_79, ""}},
+    {"WordOf80IsConsumedWholeAsAnEmptyWord", std::string(80, 'n') + " next\n", {"", "next", ""}},
+    {"WordOf200IsConsumedWholeAsAnEmptyWord", std::string(200, 'n') + "\nnext", {"", "next", ""}},
+};
+
+class same_words : public ::testing::TestWithParam<std::tuple<input_kind, words_case>> {};
+
+TEST_P(same_words, ReadWordByWordUntilTheEndThenEmptyAtOnce) {
+    const auto& [kind, c] = GetParam();
+    standard_input input(kind, c.text);
+    console::word_reader words(*input.source);
+
+    for (const std::string& expected : c.words) EXPECT_EQ(read_word(words), expected);
+    const int waits = input.device.waits();
+    // After the end nothing is waited for: no key is left to read, no wait is counted.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(read_word(words), "");
+    EXPECT_EQ(input.device.waits(), waits);
+    EXPECT_EQ(input.device.keys_left(), 0u);
+}
+
+std::string same_words_name(const ::testing::TestParamInfo<same_words::ParamType>& info) {
+    static const char* const kinds[] = {"Terminal", "Pipe", "File"};
+    return std::string(kinds[static_cast<int>(std::get<0>(info.param))]) + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, same_words,
+                         ::testing::Combine(::testing::Values(input_kind::terminal, input_kind::pipe, input_kind::file),
+                                            ::testing::ValuesIn(words_cases)),
+                         same_words_name);
+
+// ---- A pipe or a file only ---------------------------------------------------------------
+
+struct text_mode_case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> words;
+};
+
+const text_mode_case text_mode_cases[] = {
+    {"CarriageReturnsDropped", "a\r\r\nb\rc\r\n", {"a", "bc", ""}},
+    {"CtrlZEndsTheInput", "a\x1a b\n", {"a", ""}},
+    {"CtrlZBeforeAnyWord", "\n\x1a" "a\n", {""}},
+    {"Utf8DecodedToCodePage852", "\xC4\x85\xC5\x82" "a\n", {"\xA5\x88" "a", ""}},
+    {"CharactersOutsideCodePage852AndInvalidBytesDropped", "x\xE2\x82\xACy\xFFz\n", {"xyz", ""}},
+};
+
+void PrintTo(const text_mode_case& c, std::ostream* os) { *os << c.name; }
+
+class pipe_text_mode : public ::testing::TestWithParam<text_mode_case> {};
+
+TEST_P(pipe_text_mode, GivesTheWords) {
+    const text_mode_case& c = GetParam();
+    standard_input input(input_kind::pipe, c.text);
+    console::word_reader words(*input.source);
+    for (const std::string& expected : c.words) EXPECT_EQ(read_word(words), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, pipe_text_mode, ::testing::ValuesIn(text_mode_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe whose writing end stays open. Its reading end never blocks: a reading that asked for
+// more than is there fails with an error, which ends the input, rather than hanging the test.
+struct open_pipe_ends {
+    open_pipe_ends() {
+        EXPECT_EQ(::pipe(fds), 0);
+        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    }
+    ~open_pipe_ends() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    int fds[2] = {-1, -1};
+};
+
+class open_pipe : public ::testing::Test {
+protected:
+    void send(std::string_view bytes) {
+        EXPECT_EQ(::write(ends_.fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    open_pipe_ends ends_;
+    screen_model screen;
+    fake_backend device;
+    console::descriptor_source source{device, screen, ends_.fds[0]};
+    console::word_reader words{source};
+};
+
+TEST_F(open_pipe, AWordEndedByABufferedBlankNeedsNoMoreInput) {
+    send("ab \xC4");  // the rest of the 'ą' comes later
+    EXPECT_EQ(read_word(words), "ab");
+    EXPECT_EQ(device.waits(), 1);
+
+    send("\x85\n");
+    EXPECT_EQ(read_word(words), "\xA5");  // decoded across two reads
+    EXPECT_EQ(device.waits(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include "byte_counting.h"
+#include "parallel_count.h"
+#include "text_file.h"
+
+#include "text_file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using analysis::byte_counts;
+using analysis::text_file;
+using analysis::text_file_options;
+using text_file_fixtures::counts_of;
+using text_file_fixtures::scratch_dir;
+using text_file_fixtures::text_data;
+
+// Random bytes of every value but 26, so that only the bytes a case places end the data.
+std::string random_bytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> value(0, 255);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) {
+        const int v = value(random);
+        b = static_cast<char>(v == 26 ? 13 : v);
+    }
+    return bytes;
+}
+
+// Counts already held are added to, never replaced, and slot 13 keeps its value.
+byte_counts earlier_counts() {
+    byte_counts counts{};
+    for (std::size_t v = 0; v < counts.size(); ++v) counts[v] = static_cast<std::int64_t>(v) * 3 + 1;
+    return counts;
+}
+
+byte_counts plus(byte_counts a, const byte_counts& b) {
+    for (std::size_t v = 0; v < a.size(); ++v) a[v] += b[v];
+    return a;
+}
+
+constexpr std::size_t none = SIZE_MAX;
+
+struct kernel_case {
+    std::size_t size;
+    std::size_t end_at;  // where a 26 is placed, or none
+};
+
+TEST(count_text_bytes, agrees_with_the_literal_definition_at_every_alignment) {
+    const std::vector<kernel_case> cases = {
+        {0, none},  {1, none}, {1, 0},     {7, none},   {15, 14},  {16, none},  {16, 15},
+        {17, 16},   {17, 8},   {31, none}, {33, 32},    {64, 0},   {1000, 999}, {1000, 500},
+        {4097, none}, {65536 + 5, 65536}, {65536 + 5, none},
+    };
+    std::uint32_t seed = 1;
+    for (const kernel_case& c : cases) {
+        for (std::size_t misalign = 0; misalign < 8; ++misalign) {
+            SCOPED_TRACE("size " + std::to_string(c.size) + ", 26 at " + std::to_string(c.end_at) +
+                         ", misaligned by " + std::to_string(misalign));
+            std::string bytes = random_bytes(misalign + c.size, seed++);
+            if (c.end_at != none) bytes[misalign + c.end_at] = 26;
+            const std::string_view block = std::string_view(bytes).substr(misalign);
+            byte_counts counts = earlier_counts();
+            const std::size_t stopped = analysis::count_text_bytes(
+                {reinterpret_cast<const unsigned char*>(block.data()), block.size()}, counts);
+            EXPECT_EQ(stopped, c.end_at == none ? c.size : c.end_at);
+            EXPECT_EQ(counts, plus(earlier_counts(), counts_of(text_data(block))));
+        }
+    }
+}
+
+// A run of one value fills one slot of every partial table at once.
+TEST(count_text_bytes, counts_long_runs_of_one_value) {
+    const std::string bytes(100003, 'e');
+    byte_counts counts{};
+    analysis::count_text_bytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, counts);
+    EXPECT_EQ(counts['e'], 100003);
+}
+
+// Where a mark goes in a file, relative to the read blocks and the threads' parts.
+enum class anchor { start, block, part, end };
+struct mark {
+    anchor from;
+    int index;  // which block or part boundary (from 1)
+    int shift;  // bytes after it, or before it when negative
+};
+
+struct file_case {
+    std::size_t size;
+    std::size_t block;
+    unsigned threads;
+    std::vector<mark> carriage_returns;
+    std::vector<mark> end_marks;  // bytes 26; the first one in the file ends the data
+};
+
+std::size_t place(const mark& m, const file_case& c) {
+    std::int64_t base = 0;
+    switch (m.from) {
+    case anchor::start: base = 0; break;
+    case anchor::block: base = static_cast<std::int64_t>(c.block) * m.index; break;
+    case anchor::part: base = static_cast<std::int64_t>(analysis::part_start(0, c.size, c.threads, static_cast<unsigned>(m.index))); break;
+    case anchor::end: base = static_cast<std::int64_t>(c.size); break;
+    }
+    return static_cast<std::size_t>(base + m.shift);
+}
+
+class file_counting : public testing::TestWithParam<file_case> {
+protected:
+    scratch_dir dir;
+};
+
+// Counting the file, fresh and after some get() calls, equals the literal definition, and
+// leaves the stream failed and at its end.
+TEST_P(file_counting, agrees_with_the_literal_definition) {
+    const file_case& c = GetParam();
+    std::string raw = random_bytes(c.size, static_cast<std::uint32_t>(c.size * 31 + c.threads));
+    // Marks at boundaries that a small file or a single part does not have are left out.
+    const auto put = [&](const std::vector<mark>& marks, char value) {
+        for (const mark& m : marks)
+            if (const std::size_t at = place(m, c); at < raw.size()) raw[at] = value;
+    };
+    put(c.carriage_returns, 13);
+    put(c.end_marks, 26);
+    const std::string name = dir.write("f.bin", raw);
+    const std::string expected = text_data(raw);
+
+    text_file_options options;
+    options.block_size = c.block;
+    options.threads = c.threads;
+    options.min_part_size = 1;
+    for (const std::size_t taken : {std::size_t{0}, std::size_t{1}, c.block + 1}) {
+        if (taken > expected.size()) continue;
+        SCOPED_TRACE("count_rest after " + std::to_string(taken) + " get()");
+        text_file file(name, options);
+        byte_counts counts = earlier_counts();
+        char byte = 0;
+        for (std::size_t i = 0; i < taken; ++i) {
+            ASSERT_TRUE(file.get(byte));
+            ++counts[static_cast<unsigned char>(byte)];
+        }
+        file.count_rest(counts);
+        EXPECT_EQ(counts, plus(earlier_counts(), counts_of(expected)));
+        EXPECT_TRUE(file.fail());
+        EXPECT_TRUE(file.eof());
+    }
+}
+
+const std::vector<mark> crs_at_boundaries = {
+    {anchor::start, 0, 0}, {anchor::block, 1, -1}, {anchor::block, 1, 0}, {anchor::block, 2, 1},
+    {anchor::part, 1, -1}, {anchor::part, 1, 0},   {anchor::part, 2, 1},  {anchor::end, 0, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, file_counting,
+    testing::Values(
+        // One thread, the stream's own buffer.
+        file_case{1, 1, 1, {}, {}},
+        file_case{4099, 64, 1, crs_at_boundaries, {}},
+        file_case{4099, 64, 1, crs_at_boundaries, {{anchor::block, 3, 0}, {anchor::block, 5, 0}}},
+        file_case{4099, 64, 1, {}, {{anchor::end, 0, -1}}},
+        // Several threads: 26 before, on and after the parts' boundaries.
+        file_case{10007, 128, 2, crs_at_boundaries, {}},
+        file_case{10007, 128, 3, crs_at_boundaries, {{anchor::part, 1, -1}}},
+        file_case{10007, 128, 3, crs_at_boundaries, {{anchor::part, 1, 0}}},
+        file_case{10007, 128, 3, crs_at_boundaries, {{anchor::part, 2, 1}, {anchor::part, 1, 5}}},
+        file_case{10007, 128, 7, crs_at_boundaries, {{anchor::part, 6, 3}, {anchor::part, 2, 0}}},
+        file_case{10007, 128, 7, crs_at_boundaries, {{anchor::start, 0, 0}}},
+        file_case{10007, 128, 7, crs_at_boundaries, {{anchor::end, 0, -1}}},
+        file_case{10007, 4096, 4, crs_at_boundaries, {{anchor::part, 3, -1}}},
+        file_case{100003, 1000, 16, crs_at_boundaries, {{anchor::part, 15, 0}}},
+        // More threads than bytes: parts without a byte.
+        file_case{5, 2, 8, {{anchor::start, 0, 2}}, {}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Reading this process's memory file at an address of a page that is mapped gives its
+// bytes; at the next page, unmapped, the system reports a real read error.
+class memory_file_stretch : public testing::Test {
+protected:
+    void SetUp() override {
+        page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(pages, MAP_FAILED);
+        mapped = static_cast<unsigned char*>(pages);
+        ::munmap(mapped + page, page);
+        fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
+    }
+    void TearDown() override {
+        if (fd >= 0) ::close(fd);
+        if (mapped) ::munmap(mapped, page);
+    }
+    analysis::stretch_end count(byte_counts& counts) {
+        text_file_options options;
+        options.block_size = 512;
+        const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+        analysis::progress_ticker ticker({}, 0, options.progress_interval);
+        return analysis::count_in_parallel(fd, begin, begin + 2 * page, 2, counts, ticker, options);
+    }
+
+    std::size_t page = 0;
+    unsigned char* mapped = nullptr;
+    int fd = -1;
+};
+
+TEST_F(memory_file_stretch, stops_at_a_read_error_in_a_later_part) {
+    const std::string bytes = random_bytes(page, 7);
+    std::copy(bytes.begin(), bytes.end(), mapped);
+    byte_counts counts{};
+    const analysis::stretch_end end = count(counts);
+    EXPECT_EQ(end.how, analysis::stretch_end::kind::read_error);
+    EXPECT_EQ(end.offset, reinterpret_cast<std::uintptr_t>(mapped) + page);
+    EXPECT_EQ(counts, counts_of(text_data(bytes)));
+}
+
+TEST_F(memory_file_stretch, ends_at_a_26_before_the_read_error) {
+    std::string bytes = random_bytes(page, 8);
+    bytes[page - 3] = 26;
+    std::copy(bytes.begin(), bytes.end(), mapped);
+    byte_counts counts{};
+    const analysis::stretch_end end = count(counts);
+    EXPECT_EQ(end.how, analysis::stretch_end::kind::data_end);
+    EXPECT_EQ(end.offset, reinterpret_cast<std::uintptr_t>(mapped) + page - 3);
+    EXPECT_EQ(counts, counts_of(text_data(bytes)));
+}
+
+// A file far past 4 GiB, sparse so that it costs no disk: its zeros and the few bytes
+// written beyond 4 GiB are all counted.
+TEST(file_counting_large, counts_past_four_gibibytes) {
+    const scratch_dir dir;
+    const std::string name = (dir.path() / "sparse").string();
+    const std::uint64_t size = (std::uint64_t{9} << 29) + 3;  // 4.5 GiB and 3 bytes
+    const std::string tail = "a\r\nb";
+    {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())),
+                  static_cast<ssize_t>(tail.size()));
+        ::close(fd);
+    }
+    text_file file(name);
+    byte_counts counts{};
+    file.count_rest(counts);
+    EXPECT_EQ(counts[0], static_cast<std::int64_t>(size - tail.size()));
+    EXPECT_EQ(counts['a'], 1);
+    EXPECT_EQ(counts['\n'], 1);
+    EXPECT_EQ(counts['b'], 1);
+    EXPECT_EQ(counts['\r'], 0);
+    EXPECT_TRUE(file.eof());
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+#include "text_file.h"
+
+#include "cp852.h"
+#include "text_file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using analysis::byte_counts;
+using analysis::text_file;
+using analysis::text_file_options;
+using text_file_fixtures::counts_of;
+using text_file_fixtures::scratch_dir;
+using text_file_fixtures::text_data;
+
+text_file_options with_block(std::size_t block_size) {
+    text_file_options options;
+    options.block_size = block_size;
+    return options;
+}
+
+std::string read_with_get(text_file& file) {
+    std::string data;
+    char byte = 0;
+    while (file.get(byte)) data += byte;
+    return data;
+}
+
+struct contents_case {
+    const char* what;
+    std::string raw;
+};
+
+class text_file_contents : public testing::TestWithParam<contents_case> {
+protected:
+    scratch_dir dir;
+};
+
+// Every way through the stream gives the same bytes and ends failed and at the end, with
+// reads of 1 and 3 bytes crossing every position and one read holding the whole file.
+TEST_P(text_file_contents, get_count_rest_and_their_mix_agree_with_text_mode) {
+    const std::string name = dir.write("f.txt", GetParam().raw);
+    const std::string expected = text_data(GetParam().raw);
+    for (const std::size_t block : {1, 3, 4096}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        {
+            text_file file(name, with_block(block));
+            ASSERT_FALSE(file.fail());
+            EXPECT_EQ(read_with_get(file), expected);
+            EXPECT_TRUE(file.fail());
+            EXPECT_TRUE(file.eof());
+            char byte = 'x';
+            EXPECT_FALSE(file.get(byte));
+        }
+        for (std::size_t taken = 0; taken <= expected.size(); ++taken) {
+            SCOPED_TRACE("count_rest after " + std::to_string(taken) + " get()");
+            text_file file(name, with_block(block));
+            byte_counts counts{};
+            char byte = 0;
+            for (std::size_t i = 0; i < taken; ++i) {
+                ASSERT_TRUE(file.get(byte));
+                ++counts[static_cast<unsigned char>(byte)];
+            }
+            file.count_rest(counts);
+            EXPECT_EQ(counts, counts_of(expected));
+            EXPECT_TRUE(file.fail());
+            EXPECT_TRUE(file.eof());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, text_file_contents,
+    testing::Values(contents_case{"empty", ""},
+                    contents_case{"plain", "ab c\n\tz\xFF\x80\x01"},
+                    contents_case{"crlf", "a\r\nbb\r\n\r\n"},
+                    contents_case{"only_cr", "\r\r\r"},
+                    contents_case{"ctrl_z_ends", "ab\x1A" "cd\nef"},
+                    contents_case{"second_ctrl_z_irrelevant", "a\x1A" "b\x1A" "c"},
+                    contents_case{"ctrl_z_first", "\x1A" "abc"},
+                    contents_case{"cr_then_ctrl_z_last", "xy\r\x1A"},
+                    contents_case{"nul_bytes", std::string("a\0b\0", 4)}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct unopenable_case {
+    const char* what;
+    std::string (*make)(const scratch_dir&);
+};
+
+class text_file_unopenable : public testing::TestWithParam<unopenable_case> {
+protected:
+    scratch_dir dir;
+};
+
+// A FIFO without a writer would hang a blocking open; the test finishing shows it does not.
+TEST_P(text_file_unopenable, fails_from_the_start_without_reaching_the_end) {
+    text_file file(GetParam().make(dir));
+    EXPECT_TRUE(file.fail());
+    EXPECT_FALSE(file.eof());
+    char byte = 'x';
+    EXPECT_FALSE(file.get(byte));
+    byte_counts counts{};
+    counts[65] = 7;
+    file.count_rest(counts);
+    byte_counts expected{};
+    expected[65] = 7;
+    EXPECT_EQ(counts, expected);
+    EXPECT_TRUE(file.fail());
+    EXPECT_FALSE(file.eof());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, text_file_unopenable,
+    testing::Values(
+        unopenable_case{"empty_name", [](const scratch_dir&) { return std::string(); }},
+        unopenable_case{"missing", [](const scratch_dir& d) { return (d.path() / "none.txt").string(); }},
+        unopenable_case{"directory", [](const scratch_dir& d) { return d.path().string(); }},
+        unopenable_case{"fifo",
+                        [](const scratch_dir& d) {
+                            const std::string name = (d.path() / "fifo").string();
+                            EXPECT_EQ(::mkfifo(name.c_str(), 0600), 0);
+                            return name;
+                        }},
+        unopenable_case{"device", [](const scratch_dir&) { return std::string("/dev/null"); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(text_file_name, is_code_page_852_given_to_the_system_as_utf8) {
+    const scratch_dir dir;
+    const std::u32string letters = U"zażółć";
+    std::string utf8_name;
+    std::string cp852_name;
+    for (const char32_t c : letters) {
+        console::append_utf8(utf8_name, c);
+        cp852_name += static_cast<char>(*console::unicode_to_cp852(c));
+    }
+    dir.write(utf8_name, "ok");
+    text_file file((dir.path().string() + "/") + cp852_name);
+    ASSERT_FALSE(file.fail());
+    EXPECT_EQ(read_with_get(file), "ok");
+}
+
+// The system's memory file of this process claims to be a regular file, but nothing is
+// mapped at its offset 0, so reading there is a real I/O error.
+TEST(text_file_read_error, fails_without_reaching_the_end) {
+    for (const bool by_count_rest : {false, true}) {
+        text_file file("/proc/self/mem");
+        if (file.fail()) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
+        byte_counts counts{};
+        if (by_count_rest) {
+            file.count_rest(counts);
+        } else {
+            char byte = 0;
+            EXPECT_FALSE(file.get(byte));
+        }
+        EXPECT_EQ(counts, byte_counts{});
+        EXPECT_TRUE(file.fail());
+        EXPECT_FALSE(file.eof());
+    }
+}
+
+// Files of the process table say their size is 0 and still hold data.
+TEST(text_file_size, is_read_past_when_the_file_holds_more) {
+    std::ifstream reference("/proc/self/cmdline", std::ios::binary);
+    const std::string raw{std::istreambuf_iterator<char>(reference), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(raw.empty());
+    text_file file("/proc/self/cmdline");
+    byte_counts counts{};
+    file.count_rest(counts);
+    EXPECT_EQ(counts, counts_of(text_data(raw)));
+    EXPECT_TRUE(file.eof());
+}
+
+struct progress_call {
+    std::uint64_t done;
+    std::uint64_t size;
+    std::thread::id thread;
+};
+
+class text_file_progress : public testing::Test {
+protected:
+    std::vector<progress_call> calls;
+    analysis::count_progress record = [this](std::uint64_t done, std::uint64_t size) {
+        calls.push_back({done, size, std::this_thread::get_id()});
+    };
+    scratch_dir dir;
+};
+
+TEST_F(text_file_progress, is_reported_from_the_calling_thread_with_the_size_at_open) {
+    const std::string raw(std::size_t{1} << 20, 'a');
+    const std::string name = dir.write("f.txt", raw);
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        calls.clear();
+        text_file_options options = with_block(4096);
+        options.threads = threads;
+        options.min_part_size = 1;
+        options.progress_interval = {};
+        text_file file(name, options);
+        byte_counts counts{};
+        file.count_rest(counts, record);
+        EXPECT_EQ(counts[static_cast<unsigned char>('a')], static_cast<std::int64_t>(raw.size()));
+        if (threads == 1) {
+            EXPECT_EQ(calls.size(), raw.size() / 4096);
+        }
+        std::uint64_t last = 0;
+        for (const progress_call& call : calls) {
+            EXPECT_EQ(call.thread, std::this_thread::get_id());
+            EXPECT_EQ(call.size, raw.size());
+            EXPECT_GE(call.done, last);
+            EXPECT_LE(call.done, raw.size());
+            last = call.done;
+        }
+    }
+}
+
+TEST_F(text_file_progress, is_not_reported_for_counting_done_at_once) {
+    text_file file(dir.write("f.txt", "short\n"));
+    byte_counts counts{};
+    file.count_rest(counts, record);
+    EXPECT_TRUE(calls.empty());
+}
+
+// The progress report may throw: the counting threads stop and are joined before the
+// exception leaves count_rest (a thread left running would touch freed state).
+TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined) {
+    const std::string name = (dir.path() / "zeros").string();
+    {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{64} << 20), 0);
+        ::close(fd);
+    }
+    text_file_options options = with_block(4096);
+    options.threads = 2;
+    options.progress_interval = {};
+    text_file file(name, options);
+    byte_counts counts{};
+    EXPECT_THROW(file.count_rest(counts, [](std::uint64_t, std::uint64_t) { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+}
+
+}  // namespace

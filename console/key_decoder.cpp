@@ -1,1 +1,250 @@
 #include "key_decoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "utf8_decoder.h"
+
+namespace console {
+
+namespace {
+
+constexpr char esc = '\x1b';
+constexpr key esc_key{27, false};
+
+// No key or report a terminal sends is this long; longer, it is garbage and is dropped.
+constexpr std::size_t longest_sequence = 32;
+
+constexpr key scan(std::uint8_t code) { return key{code, true}; }
+constexpr key character(char c) { return key{static_cast<std::uint8_t>(c), false}; }
+
+constexpr key up = scan(72), down = scan(80), left = scan(75), right = scan(77);
+constexpr key home = scan(71), end = scan(79), page_up = scan(73), page_down = scan(81);
+constexpr key insert = scan(82), del = scan(83), back_tab = scan(15);
+constexpr key f1 = scan(59), f2 = scan(60), f3 = scan(61), f4 = scan(62), f5 = scan(63);
+constexpr key f6 = scan(64), f7 = scan(65), f8 = scan(66), f9 = scan(67), f10 = scan(68);
+constexpr key f11 = scan(133), f12 = scan(134);
+
+struct known_sequence {
+    std::string_view bytes;
+    key code;
+};
+
+// The keys as xterm, VTE, tmux, screen, rxvt and the Linux console send them, without
+// modifiers (see unmodified()).
+constexpr auto known_sequences = std::to_array<known_sequence>({
+    // Cursor keys in normal and in application mode; Home and End as xterm sends them.
+    {"\x1b[A", up}, {"\x1b[B", down}, {"\x1b[C", right}, {"\x1b[D", left},
+    {"\x1b[H", home}, {"\x1b[F", end},
+    {"\x1bOA", up}, {"\x1bOB", down}, {"\x1bOC", right}, {"\x1bOD", left},
+    {"\x1bOH", home}, {"\x1bOF", end},
+    // F1-F4: SS3 plain, CSI when xterm adds a modifier.
+    {"\x1bOP", f1}, {"\x1bOQ", f2}, {"\x1bOR", f3}, {"\x1bOS", f4},
+    {"\x1b[P", f1}, {"\x1b[Q", f2}, {"\x1b[R", f3}, {"\x1b[S", f4},
+    // The editing keys and the function keys as numbered keys.
+    {"\x1b[1~", home}, {"\x1b[2~", insert}, {"\x1b[3~", del}, {"\x1b[4~", end},
+    {"\x1b[5~", page_up}, {"\x1b[6~", page_down}, {"\x1b[7~", home}, {"\x1b[8~", end},
+    {"\x1b[11~", f1}, {"\x1b[12~", f2}, {"\x1b[13~", f3}, {"\x1b[14~", f4},
+    {"\x1b[15~", f5}, {"\x1b[17~", f6}, {"\x1b[18~", f7}, {"\x1b[19~", f8},
+    {"\x1b[20~", f9}, {"\x1b[21~", f10}, {"\x1b[23~", f11}, {"\x1b[24~", f12},
+    // The Linux console's F1-F5.
+    {"\x1b[[A", f1}, {"\x1b[[B", f2}, {"\x1b[[C", f3}, {"\x1b[[D", f4}, {"\x1b[[E", f5},
+    // rxvt's Shift and Ctrl cursor keys.
+    {"\x1b[a", up}, {"\x1b[b", down}, {"\x1b[c", right}, {"\x1b[d", left},
+    {"\x1bOa", up}, {"\x1bOb", down}, {"\x1bOc", right}, {"\x1bOd", left},
+    {"\x1b[Z", back_tab},
+    // The numeric keypad in application mode gives its characters.
+    {"\x1bOM", character('\r')}, {"\x1bOX", character('=')},
+    {"\x1bOj", character('*')}, {"\x1bOk", character('+')}, {"\x1bOl", character(',')},
+    {"\x1bOm", character('-')}, {"\x1bOn", character('.')}, {"\x1bOo", character('/')},
+    {"\x1bOp", character('0')}, {"\x1bOq", character('1')}, {"\x1bOr", character('2')},
+    {"\x1bOs", character('3')}, {"\x1bOt", character('4')}, {"\x1bOu", character('5')},
+    {"\x1bOv", character('6')}, {"\x1bOw", character('7')}, {"\x1bOx", character('8')},
+    {"\x1bOy", character('9')},
+});
+
+// What the bytes at the front of the buffer make.
+struct outcome {
+    enum class kind {
+        key,         // `code`, from `length` bytes
+        drop,        // `length` bytes that give no key
+        incomplete,  // the start of something that more bytes may complete
+        overlong,    // an unfinished sequence that has reached longest_sequence
+    };
+    kind what;
+    std::size_t length = 0;
+    key code{0, false};
+};
+
+constexpr outcome give(key code, std::size_t length) { return {outcome::kind::key, length, code}; }
+constexpr outcome drop(std::size_t length) { return {outcome::kind::drop, length}; }
+constexpr outcome incomplete{outcome::kind::incomplete};
+constexpr outcome overlong{outcome::kind::overlong};
+
+constexpr bool between(char c, unsigned low, unsigned high) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= low && byte <= high;
+}
+constexpr bool is_digit(char c) { return between(c, '0', '9'); }
+constexpr bool all_digits(std::string_view s) { return std::all_of(s.begin(), s.end(), is_digit); }
+
+// A modified key carries its modifier as the last parameter ("1;5A", "3;2~", SS3 "5P"), and
+// rxvt marks it by the final byte instead ("7^", "7$", "7@"): each maps to the plain key.
+std::string unmodified(std::string_view sequence) {
+    const char intro = sequence[1];
+    if (sequence.size() < 3 || sequence.substr(0, 3) == "\x1b[[") return std::string(sequence);
+    std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+    char final_byte = sequence.back();
+    if (!std::all_of(parameters.begin(), parameters.end(),
+                     [](char c) { return is_digit(c) || c == ';'; }))
+        return std::string(sequence);
+    if (const auto semicolon = parameters.find(';'); semicolon != std::string_view::npos) {
+        const std::string_view modifier = parameters.substr(semicolon + 1);
+        if (modifier.empty() || !all_digits(modifier)) return std::string(sequence);
+        parameters = parameters.substr(0, semicolon);
+    }
+    while (parameters.size() > 1 && parameters[0] == '0') parameters.remove_prefix(1);
+    const bool rxvt_modified = final_byte == '^' || final_byte == '$' || final_byte == '@';
+    if (intro == '[' && rxvt_modified && !parameters.empty()) final_byte = '~';
+    if (final_byte != '~' && (intro == 'O' || parameters == "1")) parameters = {};
+    std::string plain{esc, intro};
+    plain += parameters;
+    plain += final_byte;
+    return plain;
+}
+
+// A whole sequence gives its key, or nothing at all when it is not a key this console knows.
+outcome finished(std::string_view sequence) {
+    const std::string plain = unmodified(sequence);
+    for (const known_sequence& known : known_sequences)
+        if (known.bytes == plain) return give(known.code, sequence.size());
+    return drop(sequence.size());
+}
+
+// A UTF-8 character: its code page 852 byte, or dropped when that page lacks it or the
+// bytes are not UTF-8. An unfinished character ends where the next one or an ASCII byte
+// begins, and that byte is left for the next key.
+outcome utf8_character(std::string_view bytes) {
+    utf8_decoder decoder;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0 && !between(bytes[i], 0x80, 0xBF)) return drop(i);
+        const auto cp852 = decoder.feed(static_cast<std::uint8_t>(bytes[i]));
+        if (cp852) return give(key{*cp852, false}, i + 1);
+        if (!decoder.in_character()) return drop(i + 1);
+    }
+    return incomplete;
+}
+
+// ESC [ parameters intermediates final. A byte that cannot be part of it (a control,
+// another Esc, UTF-8) ends it unfinished: it is dropped and that byte starts anew.
+outcome control_sequence(std::string_view bytes) {
+    if (bytes.size() < 3) return incomplete;
+    if (bytes[2] == '[') {  // the Linux console's ESC [ [ letter
+        if (bytes.size() < 4) return incomplete;
+        return between(bytes[3], 0x40, 0x7E) ? finished(bytes.substr(0, 4)) : drop(3);
+    }
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        if (i == longest_sequence) return overlong;
+        const char c = bytes[i];
+        if (c == '$' && i > 2 && all_digits(bytes.substr(2, i - 2)))  // rxvt's Shift forms
+            return finished(bytes.substr(0, i + 1));
+        if (between(c, 0x20, 0x3F)) continue;
+        if (!between(c, 0x40, 0x7E)) return drop(i);
+        if (c == 'M' && i == 2) {  // an X10 mouse report: three raw bytes follow
+            if (bytes.size() < 6) return incomplete;
+            return drop(6);
+        }
+        return finished(bytes.substr(0, i + 1));
+    }
+    return incomplete;
+}
+
+// ESC O, optional parameter digits, and one final byte.
+outcome single_shift_sequence(std::string_view bytes) {
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        if (i == longest_sequence) return overlong;
+        const char c = bytes[i];
+        if (between(c, 0x30, 0x3F)) continue;
+        if (!between(c, 0x20, 0x7E)) return drop(i);
+        return finished(bytes.substr(0, i + 1));
+    }
+    return incomplete;
+}
+
+outcome escape_sequence(std::string_view bytes) {
+    if (bytes.size() < 2) return incomplete;
+    const char second = bytes[1];
+    if (second == '[') return control_sequence(bytes);
+    if (second == 'O') return single_shift_sequence(bytes);
+    if (second == esc) return give(esc_key, 1);
+    if (between(second, 0x00, 0x7F)) return drop(2);  // Alt and a key: no key here
+    const outcome alt_character = utf8_character(bytes.substr(1));
+    if (alt_character.what == outcome::kind::incomplete) return incomplete;
+    return drop(1 + alt_character.length);
+}
+
+outcome decode(std::string_view bytes) {
+    const char first = bytes[0];
+    if (first == esc) return escape_sequence(bytes);
+    if (between(first, 0x00, 0x7F)) return give(character(first), 1);
+    return utf8_character(bytes);
+}
+
+// `bytes` begin with `closed` bytes that no more will follow, as expire() said: something
+// still unfinished within them is settled now.
+outcome resolve(std::string_view bytes, std::size_t closed) {
+    if (closed == 0) return decode(bytes);
+    const std::string_view settled = bytes.substr(0, closed);
+    const outcome result = decode(settled);
+    if (result.what != outcome::kind::incomplete && result.what != outcome::kind::overlong)
+        return result;
+    if (settled.size() == 1 && settled[0] == esc) return give(esc_key, 1);
+    return drop(settled.size());
+}
+
+}  // namespace
+
+void key_decoder::feed(std::string_view bytes) {
+    buffer_.erase(0, start_);
+    closed_end_ = closed_end_ > start_ ? closed_end_ - start_ : 0;
+    start_ = 0;
+    buffer_ += bytes;
+}
+
+std::optional<key> key_decoder::next() {
+    while (start_ < buffer_.size()) {
+        const std::string_view rest = std::string_view(buffer_).substr(start_);
+        const std::size_t closed = closed_end_ > start_ ? closed_end_ - start_ : 0;
+        const outcome result = resolve(rest, closed);
+        if (result.what == outcome::kind::incomplete) return std::nullopt;
+        if (result.what == outcome::kind::overlong) {
+            // Keep it a sequence that matches no key, so that its remaining bytes are
+            // dropped with it, but no longer than this.
+            buffer_[start_ + 2] = '<';
+            buffer_.erase(start_ + 3, longest_sequence - 3);
+            continue;
+        }
+        start_ += result.length;
+        if (result.what == outcome::kind::key) return result.code;
+    }
+    buffer_.clear();
+    start_ = 0;
+    closed_end_ = 0;
+    return std::nullopt;
+}
+
+bool key_decoder::waiting_for_more() const {
+    const std::string_view bytes = buffer_;
+    for (std::size_t at = start_; at < bytes.size();) {
+        const std::size_t closed = closed_end_ > at ? closed_end_ - at : 0;
+        const outcome result = resolve(bytes.substr(at), closed);
+        if (result.what == outcome::kind::incomplete || result.what == outcome::kind::overlong)
+            return true;
+        at += result.length;
+    }
+    return false;
+}
+
+void key_decoder::expire() { closed_end_ = buffer_.size(); }
+
+}  // namespace console

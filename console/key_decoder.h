@@ -2,6 +2,7 @@
 // their code page 852 byte, cursor, editing and function keys as PC scan codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,7 +32,8 @@ public:
 
 private:
     std::string buffer_;
-    bool expired_ = false;
+    std::size_t start_ = 0;       // bytes before it are decoded already
+    std::size_t closed_end_ = 0;  // bytes before it were buffered when expire() was called
 };
 
 }  // namespace console

@@ -1,1 +1,51 @@
 #include "utf8_decoder.h"
+
+#include <array>
+
+#include "cp852.h"
+
+namespace console {
+
+namespace {
+
+// The smallest value a character of each length may encode; anything less is an overlong
+// form, which is not UTF-8.
+constexpr std::array<char32_t, 5> smallest_of_length = {0, 0, 0x80, 0x800, 0x10000};
+
+constexpr bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+}  // namespace
+
+std::optional<std::uint8_t> utf8_decoder::feed(std::uint8_t byte) {
+    if (byte < 0x80) {
+        remaining_ = 0;
+        return byte;
+    }
+    if (byte < 0xC0) {
+        if (remaining_ == 0) return std::nullopt;  // a continuation with nothing to continue
+        value_ = (value_ << 6) | (byte & 0x3Fu);
+        if (--remaining_ > 0) return std::nullopt;
+        if (value_ < smallest_of_length[static_cast<std::size_t>(length_)] ||
+            is_surrogate(value_) || value_ > 0x10FFFF)
+            return std::nullopt;
+        return unicode_to_cp852(value_);
+    }
+    // A lead byte begins a new character, abandoning any unfinished one.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        value_ = byte & 0x1Fu;
+        length_ = 2;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        value_ = byte & 0x0Fu;
+        length_ = 3;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        value_ = byte & 0x07u;
+        length_ = 4;
+    } else {
+        remaining_ = 0;  // C0, C1 and F5-FF begin no character
+        return std::nullopt;
+    }
+    remaining_ = length_ - 1;
+    return std::nullopt;
+}
+
+}  // namespace console

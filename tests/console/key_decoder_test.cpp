@@ -1,0 +1,261 @@
+#include "key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace console {
+namespace {
+
+constexpr key ext(std::uint8_t code) { return {code, true}; }
+constexpr key ch(std::uint8_t code) { return {code, false}; }
+
+constexpr key up = ext(72), down = ext(80), left = ext(75), right = ext(77);
+constexpr key home = ext(71), end = ext(79), page_up = ext(73), page_down = ext(81);
+constexpr key insert = ext(82), del = ext(83);
+constexpr key f1 = ext(59), f2 = ext(60), f3 = ext(61), f4 = ext(62), f5 = ext(63);
+constexpr key f6 = ext(64), f7 = ext(65), f8 = ext(66), f9 = ext(67), f10 = ext(68);
+constexpr key f11 = ext(133), f12 = ext(134);
+constexpr key esc = ch(27);
+
+// Keys as getch would give them, readable in a failure: "0 72" for an extended key.
+std::string describe(const std::vector<key>& keys) {
+    std::string out;
+    for (const key& k : keys) {
+        if (!out.empty()) out += ", ";
+        if (k.extended) out += "0 ";
+        out += std::to_string(k.code);
+    }
+    return out;
+}
+
+std::vector<key> drain(key_decoder& decoder) {
+    std::vector<key> keys;
+    while (const auto k = decoder.next()) keys.push_back(*k);
+    return keys;
+}
+
+// All the keys of `bytes`, the terminal waiting in vain for more at the end.
+std::vector<key> decode_at_once(std::string_view bytes) {
+    key_decoder decoder;
+    decoder.feed(bytes);
+    std::vector<key> keys = drain(decoder);
+    decoder.expire();
+    for (const key& k : drain(decoder)) keys.push_back(k);
+    return keys;
+}
+
+// The same, the bytes arriving one at a time and each read at once.
+std::vector<key> decode_byte_by_byte(std::string_view bytes) {
+    key_decoder decoder;
+    std::vector<key> keys;
+    for (const char byte : bytes) {
+        decoder.feed(std::string_view(&byte, 1));
+        for (const key& k : drain(decoder)) keys.push_back(k);
+    }
+    decoder.expire();
+    for (const key& k : drain(decoder)) keys.push_back(k);
+    return keys;
+}
+
+struct decoding_case {
+    const char* name;
+    std::string bytes;
+    std::vector<key> keys;
+};
+
+void expect_decodes(const std::vector<decoding_case>& cases) {
+    for (const decoding_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(decode_at_once(c.bytes)), describe(c.keys));
+        EXPECT_EQ(describe(decode_byte_by_byte(c.bytes)), describe(c.keys));
+    }
+}
+
+TEST(KeyDecoder, GivesTheScanCodesOfCursorEditingAndFunctionKeys) {
+    expect_decodes({
+        {"xterm cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F",
+         {up, down, right, left, home, end}},
+        {"application cursor keys", "\x1bOA\x1bOB\x1bOC\x1bOD\x1bOH\x1bOF",
+         {up, down, right, left, home, end}},
+        {"SS3 F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {f1, f2, f3, f4}},
+        {"numbered editing keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~",
+         {home, insert, del, end, page_up, page_down, home, end}},
+        {"numbered F1-F5", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {f1, f2, f3, f4, f5}},
+        {"numbered F6-F12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+         {f6, f7, f8, f9, f10, f11, f12}},
+        {"Linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {f1, f2, f3, f4, f5}},
+        {"Shift-Tab", "\x1b[Z", {ext(15)}},
+    });
+}
+
+TEST(KeyDecoder, ModifiedKeysGiveThePlainKey) {
+    expect_decodes({
+        {"xterm Ctrl-Up, Shift-Home, Alt-End", "\x1b[1;5A\x1b[1;2H\x1b[1;3F", {up, home, end}},
+        {"xterm Shift-Delete, Ctrl-F5, Ctrl-Shift-F12", "\x1b[3;2~\x1b[15;5~\x1b[24;6~",
+         {del, f5, f12}},
+        {"xterm Shift-F1 and Ctrl-F4", "\x1b[1;2P\x1b[1;5S", {f1, f4}},
+        {"old xterm Shift-F1", "\x1bO2P", {f1}},
+        {"rxvt Ctrl, Shift and Ctrl-Shift Home", "\x1b[7^\x1b[7$\x1b[7@", {home, home, home}},
+        {"rxvt Shift-F2", "\x1b[12$", {f2}},
+        {"rxvt Shift and Ctrl cursor keys", "\x1b[a\x1b[d\x1bOb\x1bOc", {up, left, down, right}},
+    });
+}
+
+TEST(KeyDecoder, GivesCharacterBytesAsTheyAre) {
+    expect_decodes({
+        {"letters and controls", "aZ\r\x03\x7f\x08\x1a\t", {ch('a'), ch('Z'), ch(13), ch(3),
+                                                           ch(127), ch(8), ch(26), ch(9)}},
+        {"NUL", std::string("\0", 1), {ch(0)}},
+        {"keypad Enter and digits in application mode", "\x1bOM\x1bOp\x1bOy\x1bOk",
+         {ch(13), ch('0'), ch('9'), ch('+')}},
+        {"Polish letters as UTF-8", "ąęŁż", {ch(0xA5), ch(0xA9), ch(0x9D), ch(0xBE)}},
+        {"a character the page lacks", "a€😀b", {ch('a'), ch('b')}},
+        {"invalid UTF-8", "\x80\xC0\xAF\xFF" "a\xC4" "b", {ch('a'), ch('b')}},
+    });
+}
+
+TEST(KeyDecoder, DropsUnknownSequencesWhole) {
+    expect_decodes({
+        {"an unknown numbered key", "a\x1b[99~b", {ch('a'), ch('b')}},
+        {"an unknown SS3 key", "\x1bOZ" "a", {ch('a')}},
+        {"keypad 5 without NumLock", "\x1b[E\x1b[G\x1bOE" "a", {ch('a')}},
+        {"focus in and out", "\x1b[I\x1b[O" "a", {ch('a')}},
+        {"an SGR mouse report", "\x1b[<0;12;5M\x1b[<0;12;5m" "a", {ch('a')}},
+        {"an X10 mouse report with raw bytes", "\x1b[M \xff\xff" "a\x1b[M#!!b", {ch('a'), ch('b')}},
+        {"bracketed paste keeps the pasted text", "\x1b[200~ab\x1b[201~", {ch('a'), ch('b')}},
+        {"a key with more parameters than a modifier", "\x1b[27;5;13~\x1b[1;5;2A" "a", {ch('a')}},
+        {"a cursor position report", "\x1b[24;80R" "a", {ch('a')}},
+        {"Alt and a letter, Enter, Backspace", "\x1b" "x\x1b\r\x1b\x7f" "a", {ch('a')}},
+        {"Alt and a Polish letter", "\x1bą" "a", {ch('a')}},
+        {"a sequence broken by a control byte", "\x1b[1;\r\x1bO\t", {ch(13), ch(9)}},
+        {"a sequence broken by a UTF-8 letter", "\x1b[1ą", {ch(0xA5)}},
+    });
+}
+
+TEST(KeyDecoder, SeparatesKeysThatArriveTogether) {
+    expect_decodes({
+        {"typed ahead", "ab\r\x1b[Bą\x1bOP\x1b[3~z",
+         {ch('a'), ch('b'), ch(13), down, ch(0xA5), f1, del, ch('z')}},
+        {"Esc before a sequence", "\x1b\x1b[A", {esc, up}},
+        {"two lone Escs", "\x1b\x1b", {esc, esc}},
+        {"an Esc before a broken sequence", "\x1b\x1b[", {esc}},
+        {"an unknown sequence between keys", "\x1b[A\x1b[I\x1b[B", {up, down}},
+        {"an unfinished character before a sequence", "\xC4\x1b[A\xE2\x95\x1b", {up, esc}},
+    });
+}
+
+TEST(KeyDecoder, LoneEscWaitsForMoreAndIsAKeyOnlyOnceNothingCame) {
+    key_decoder decoder;
+    EXPECT_FALSE(decoder.waiting_for_more());
+    decoder.feed("\x1b");
+    EXPECT_EQ(decoder.next(), std::nullopt);
+    EXPECT_TRUE(decoder.waiting_for_more());
+    decoder.expire();
+    EXPECT_FALSE(decoder.waiting_for_more());
+    EXPECT_EQ(decoder.next(), esc);
+    EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
+TEST(KeyDecoder, TheRestOfASequenceMayArriveLater) {
+    key_decoder decoder;
+    for (const std::string_view part : {"\x1b", "[", "1", ";5", "A"}) {
+        EXPECT_EQ(decoder.next(), std::nullopt);
+        decoder.feed(part);
+    }
+    EXPECT_EQ(decoder.next(), up);
+    EXPECT_FALSE(decoder.waiting_for_more());
+
+    decoder.feed("\xC5");  // UTF-8 split across reads
+    EXPECT_EQ(decoder.next(), std::nullopt);
+    EXPECT_TRUE(decoder.waiting_for_more());
+    decoder.feed("\x81");
+    EXPECT_EQ(decoder.next(), ch(0x9D));
+}
+
+TEST(KeyDecoder, ExpireDropsWhatWasBegunAndTheNextKeyIsWhole) {
+    for (const std::string_view begun : {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[[", "\x1bO2",
+                                         "\x1b[M\x01", "\x1b\xC4", "\xC4", "\xF0\x9F\x98"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(begun)));
+        key_decoder decoder;
+        decoder.feed(begun);
+        EXPECT_EQ(decoder.next(), std::nullopt);
+        EXPECT_TRUE(decoder.waiting_for_more());
+        decoder.expire();
+        EXPECT_EQ(decoder.next(), std::nullopt);
+        EXPECT_FALSE(decoder.waiting_for_more());
+        decoder.feed("A");
+        EXPECT_EQ(decoder.next(), ch('A'));
+    }
+}
+
+TEST(KeyDecoder, ExpireConcernsOnlyWhatIsBuffered) {
+    key_decoder decoder;
+    decoder.expire();
+    decoder.feed("\x1b");
+    EXPECT_EQ(decoder.next(), std::nullopt);  // this Esc may still begin a sequence
+    EXPECT_TRUE(decoder.waiting_for_more());
+
+    decoder.expire();
+    decoder.feed("x");  // came after the wait: the Esc was a key of its own
+    EXPECT_EQ(decoder.next(), esc);
+    EXPECT_EQ(decoder.next(), ch('x'));
+
+    decoder.feed("a\x1b");  // expired before anything was read
+    decoder.expire();
+    decoder.feed("\x1b[B");
+    EXPECT_EQ(describe(drain(decoder)), describe({ch('a'), esc, down}));
+}
+
+TEST(KeyDecoder, AnOverlongSequenceIsDroppedWhole) {
+    const std::string parameters(1000, '1');
+    expect_decodes({
+        {"CSI", "\x1b[" + parameters + "~a", {ch('a')}},
+        {"CSI with a modifier", "\x1b[" + parameters + ";5A\x1b[B", {down}},
+        {"SS3", "\x1bO" + parameters + "P" "a", {ch('a')}},
+        {"CSI cut off by a control byte", "\x1b[" + parameters + "\r", {ch(13)}},
+    });
+    // 32 bytes are still a key, 33 are not.
+    expect_decodes({
+        {"32 bytes", "\x1b[" + std::string(26, '0') + "1;5A", {up}},
+        {"33 bytes", "\x1b[" + std::string(27, '0') + "1;5A" "a", {ch('a')}},
+    });
+}
+
+TEST(KeyDecoder, AnyBytesGiveOnlyKnownKeysAndTheDecoderRecovers) {
+    const std::set<int> scan_codes = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72,
+                                      73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+    std::mt19937 random(852);
+    // Bytes biased towards the ones that begin and continue sequences.
+    const std::string alphabet = "\x1b\x1b\x1b[[[OOO0123456789;;~~ABCDHFPQRSMa$^<\r\x80\xC4\x85\xE2\xF0\xFF";
+    for (int round = 0; round < 300; ++round) {
+        std::string garbage;
+        const int length = static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i)
+            garbage += random() % 4 == 0 ? static_cast<char>(random() % 256)
+                                         : alphabet[random() % alphabet.size()];
+        key_decoder decoder;
+        for (std::size_t at = 0; at < garbage.size();) {
+            const std::size_t part = 1 + random() % 16;
+            decoder.feed(std::string_view(garbage).substr(at, part));
+            at += part;
+            while (const auto k = decoder.next()) {
+                if (k->extended) {
+                    EXPECT_TRUE(scan_codes.count(k->code)) << int{k->code};
+                }
+            }
+            if (random() % 3 == 0) decoder.expire();
+        }
+        decoder.expire();
+        drain(decoder);
+        EXPECT_FALSE(decoder.waiting_for_more());
+        decoder.feed("\x1b[A" "a");
+        EXPECT_EQ(describe(drain(decoder)), describe({up, ch('a')}));
+    }
+}
+
+}  // namespace
+}  // namespace console

@@ -272,24 +272,27 @@ void terminal::read_key_bytes() {
         decoder_.expire();
         return;
     }
-    if (fds[1].revents != 0) answer_signals();
+    // The keys first: those typed before a resize was answered were typed at what the
+    // terminal showed then.
     if (fds[0].revents & POLLIN) {
         char bytes[256];
         const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
         if (n > 0) {
-            decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+            // Keys typed while the notice hides the screen answer nothing the user could see.
+            if (large_enough()) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             terminate(EXIT_FAILURE);  // end of file or a read error: the terminal is gone
         }
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
         terminate(EXIT_FAILURE);
     }
+    if (fds[1].revents != 0) answer_signals();
 }
 
 key terminal::read_key(screen_model& model) {
     for (;;) {
         present(model);
-        // Keys typed while the notice hides the screen answer nothing the user could see.
+        // Keys decoded before the terminal became too small are dropped as well.
         while (const auto k = decoder_.next())
             if (large_enough()) return *k;
         read_key_bytes();

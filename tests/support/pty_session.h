@@ -1,0 +1,112 @@
+// A program run in a pseudo-terminal of its own, the way a user would run it: what it writes
+// lands in a vterm_screen, keys go in as the bytes a terminal sends, and the tests wait until
+// the screen shows what they expect (never for a fixed time).
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vterm_screen.h"
+
+namespace test_support {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds default_deadline = 10s;
+
+// How a program ended: a normal exit with its status, or a signal that killed it.
+struct process_end {
+    bool exited = false;
+    int status = -1;  // the exit status, when exited
+    int signal = 0;   // the signal that killed it, when not
+    friend bool operator==(const process_end&, const process_end&) = default;
+};
+process_end exited_with(int status);
+std::ostream& operator<<(std::ostream& out, const process_end& end);
+
+// Where the program's standard input comes from; the pty itself by default.
+enum class pty_input { terminal, file, pipe };
+
+struct pty_options {
+    std::vector<std::string> arguments;
+    int columns = console::screen_width;
+    int rows = console::screen_height;
+    pty_input standard_input = pty_input::terminal;
+    std::string input_file;  // with pty_input::file
+};
+
+class pty_session {
+public:
+    using input = pty_input;
+    using options = pty_options;
+
+    explicit pty_session(const std::string& program, options how = {});
+    // A program still running is killed.
+    ~pty_session();
+    pty_session(const pty_session&) = delete;
+    pty_session& operator=(const pty_session&) = delete;
+
+    // Bytes typed at the terminal, in one write.
+    void send(std::string_view bytes);
+    // With input::pipe: bytes for the program's standard input, and its end.
+    void write_input(std::string_view bytes);
+    void close_input();
+    // The terminal window takes a new size; the program gets SIGWINCH.
+    void resize(int columns, int rows);
+    void signal(int sig);
+
+    // Reads what the program writes until `condition` holds for the screen, the program has
+    // ended and it still does not, or the deadline passes. Whether it holds.
+    bool wait_until(const std::function<bool(const vterm_screen&)>& condition,
+                    std::chrono::milliseconds deadline = default_deadline);
+    // Shorthand: some row shows `text`.
+    bool wait_for_text(std::string_view text, std::chrono::milliseconds deadline = default_deadline);
+    // Reads everything the program writes until it has ended. Nothing when the deadline
+    // passes first.
+    std::optional<process_end> wait_exit(std::chrono::milliseconds deadline = default_deadline);
+
+    const vterm_screen& screen() const { return screen_; }
+    // Every row, for a failure message.
+    std::string screen_dump() const;
+    // Every byte the program has written so far.
+    const std::string& output() const { return output_; }
+    // The terminal's settings now (the program's side of the pty), and as they were before
+    // the program started.
+    termios settings() const;
+    const termios& settings_at_start() const { return settings_at_start_; }
+
+private:
+    // Reads what is there within `timeout`; false once the program's side is closed.
+    bool pump(std::chrono::milliseconds timeout);
+
+    int master_ = -1;
+    int input_pipe_ = -1;
+    pid_t child_ = -1;
+    bool hung_up_ = false;
+    std::optional<process_end> end_;
+    vterm_screen screen_;
+    std::string output_;
+    termios settings_at_start_{};
+};
+
+// True when both hold the same modes and control characters.
+bool same_settings(const termios& a, const termios& b);
+
+// A program run without any terminal: a new session with no controlling terminal, the
+// standard input from /dev/null, the outputs caught.
+struct detached_run {
+    std::optional<process_end> end;  // nothing when it did not end within the deadline
+    std::string standard_output;
+    std::string standard_error;
+};
+detached_run run_without_terminal(const std::string& program, const std::vector<std::string>& arguments = {},
+                                  std::chrono::milliseconds deadline = default_deadline);
+
+}  // namespace test_support

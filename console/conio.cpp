@@ -76,7 +76,9 @@ int getch() {
         return code;
     }
     if (!s.device) console::terminate(1);
-    const console::key k = s.device->read_key(s.model);
+    console::key k = s.device->read_key(s.model);
+    // A 0 always announces a scan code: a NUL typed as a key (Ctrl-Space) gives nothing.
+    while (!k.extended && k.code == 0) k = s.device->read_key(s.model);
     if (!k.extended) return k.code;
     s.scan_code = k.code;
     return 0;

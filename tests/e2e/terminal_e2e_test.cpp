@@ -155,7 +155,11 @@ TEST(terminal_resize, shows_the_screen_once_large_enough_and_repaints_on_every_r
     pty_session session(probe, sized(80, 24));
     ASSERT_TRUE(session.wait_for_text("(teraz: 80×24)")) << session.screen_dump();
 
-    session.send("a");  // typed at the notice: dropped
+    // Typed at the notice: dropped. The notice shown again for another small size makes sure
+    // the key has reached the program before the screen comes back.
+    session.send("a");
+    session.resize(80, 23);
+    ASSERT_TRUE(session.wait_for_text("(teraz: 80×23)")) << session.screen_dump();
     session.resize(80, 25);
     ASSERT_TRUE(session.wait_for_text("q: koniec")) << session.screen_dump();
     session.send("z");
@@ -204,6 +208,15 @@ TEST(terminal_exit, an_exception_nobody_catches_still_gives_the_terminal_back) {
     EXPECT_FALSE(end->exited);
     EXPECT_EQ(end->signal, SIGABRT);
     expect_terminal_given_back(*session);
+}
+
+TEST(terminal_exit, a_terminal_that_goes_away_ends_the_program) {
+    const auto session = start_probe();
+    session->hang_up();
+    const auto end = session->wait_exit();
+    ASSERT_TRUE(end) << "still running without its terminal";
+    // The hangup signal or the end of the terminal's input, whichever is seen first.
+    EXPECT_TRUE(*end == exited_with(1) || *end == exited_with(128 + SIGHUP)) << *end;
 }
 
 // Where the program is when the signal comes.
@@ -294,11 +307,47 @@ TEST(terminal_standard_input, a_pipe_wait_answers_resizes_and_leaves_typed_keys_
     EXPECT_EQ(trimmed_row(session->screen(), 10), "115 122");
 }
 
-TEST(terminal_missing, without_a_terminal_the_program_says_so_and_ends_with_1) {
-    const auto run = test_support::run_without_terminal(probe);
+TEST(terminal_output, goes_to_the_terminal_when_the_standard_output_is_redirected) {
+    char path[] = "/tmp/zk_probe_output_XXXXXX";
+    ::close(::mkstemp(path));
+    {
+        pty_session::options how;
+        how.output_file = path;
+        const auto session = start_probe(how);
+        session->send("\x1b[A");
+        EXPECT_TRUE(session->wait_until([](const vterm_screen& s) { return codes_are(s, "0 72"); }))
+            << session->screen_dump();
+        session->send("q");
+        EXPECT_EQ(session->wait_exit(), exited_with(0));
+        expect_terminal_given_back(*session);
+    }
+    std::FILE* written = std::fopen(path, "r");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(std::fgetc(written), EOF) << "screen bytes went to the redirected output";
+    std::fclose(written);
+    std::remove(path);
+}
+
+class terminal_missing : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(terminal_missing, the_program_says_so_and_ends_with_1) {
+    const std::string program = GetParam();
+    const auto run = test_support::run_without_terminal(program);
     EXPECT_EQ(run.end, exited_with(1));
-    EXPECT_NE(run.standard_error.find("brak terminala"), std::string::npos) << run.standard_error;
+    const std::string name = program.substr(program.rfind('/') + 1);
+    EXPECT_TRUE(run.standard_error.starts_with(name + ": brak terminala")) << run.standard_error;
     EXPECT_EQ(run.standard_output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(programs, terminal_missing, ::testing::Values(probe, std::string(ZK_BINARY)),
+                         [](const auto& info) { return info.index == 0 ? "probe" : "zk_03_07"; });
+
+TEST(terminal_program, gives_the_terminal_back_when_ended_by_a_signal_at_its_opening_screen) {
+    pty_session session(ZK_BINARY);
+    ASSERT_TRUE(session.wait_for_text("Program ZK_03_07")) << session.screen_dump();
+    session.signal(SIGTERM);
+    EXPECT_EQ(session.wait_exit(), exited_with(128 + SIGTERM));
+    expect_terminal_given_back(session);
 }
 
 }  // namespace

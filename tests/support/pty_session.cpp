@@ -157,6 +157,12 @@ pty_session::pty_session(const std::string& program, options how) : screen_(how.
         input_pipe_ = ends[1];
     }
 
+    int output = -1;
+    if (!how.output_file.empty()) {
+        output = ::open(how.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (output < 0) fail("open " + how.output_file);
+    }
+
     child_ = ::fork();
     if (child_ < 0) fail("fork");
     if (child_ == 0) {
@@ -164,7 +170,7 @@ pty_session::pty_session(const std::string& program, options how) : screen_(how.
         ::setsid();
         ::ioctl(slave, TIOCSCTTY, 0);
         ::dup2(input >= 0 ? input : slave, 0);
-        ::dup2(slave, 1);
+        ::dup2(output >= 0 ? output : slave, 1);
         ::dup2(slave, 2);
         ::signal(SIGPIPE, SIG_DFL);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
@@ -172,13 +178,14 @@ pty_session::pty_session(const std::string& program, options how) : screen_(how.
     }
     ::close(slave);
     if (input >= 0) ::close(input);
+    if (output >= 0) ::close(output);
     set_nonblocking(master_);
 }
 
 pty_session::~pty_session() {
     if (!end_) kill_and_reap(child_);
     if (input_pipe_ >= 0) ::close(input_pipe_);
-    ::close(master_);
+    if (master_ >= 0) ::close(master_);
 }
 
 void pty_session::send(std::string_view bytes) { write_whole(master_, bytes); }
@@ -199,6 +206,12 @@ void pty_session::resize(int columns, int rows) {
 }
 
 void pty_session::signal(int sig) { ::kill(child_, sig); }
+
+void pty_session::hang_up() {
+    ::close(master_);
+    master_ = -1;
+    hung_up_ = true;
+}
 
 termios pty_session::settings() const {
     termios now{};

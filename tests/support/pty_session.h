@@ -40,6 +40,7 @@ struct pty_options {
     int rows = console::screen_height;
     pty_input standard_input = pty_input::terminal;
     std::string input_file;  // with pty_input::file
+    std::string output_file;  // when set, the standard output goes there instead of the pty
 };
 
 class pty_session {
@@ -61,6 +62,8 @@ public:
     // The terminal window takes a new size; the program gets SIGWINCH.
     void resize(int columns, int rows);
     void signal(int sig);
+    // The terminal goes away (its window closed): the pty's master side is closed.
+    void hang_up();
 
     // Reads what the program writes until `condition` holds for the screen, the program has
     // ended and it still does not, or the deadline passes. Whether it holds.

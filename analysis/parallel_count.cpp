@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace analysis {
@@ -27,6 +28,15 @@ struct part {
     stretch_end result{stretch_end::kind::complete, 0};
     std::atomic<std::uint64_t> done{0};
 };
+
+// The cores this process may run on, which a container or an affinity mask can make fewer
+// than the machine has.
+unsigned usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
 
 void lower_to(std::atomic<std::uint64_t>& value, std::uint64_t candidate) {
     std::uint64_t seen = value.load();
@@ -66,7 +76,7 @@ void count_part(int fd, part& p, std::size_t block_size, std::atomic<std::uint64
 unsigned parallel_threads(std::uint64_t begin, std::uint64_t end, const text_file_options& options) {
     if (end <= begin) return 1;
     std::uint64_t threads = options.threads;
-    if (threads == 0) threads = std::min(std::max(std::thread::hardware_concurrency(), 1U), default_thread_limit);
+    if (threads == 0) threads = std::min(usable_cores(), default_thread_limit);
     threads = std::min(threads, (end - begin) / std::max<std::uint64_t>(options.min_part_size, 1));
     return static_cast<unsigned>(std::max<std::uint64_t>(threads, 1));
 }

@@ -3,6 +3,7 @@
 #include "cp852.h"
 #include "parallel_count.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 #include <string>
@@ -54,9 +55,14 @@ text_file::~text_file() {
 }
 
 bool text_file::fill_buffer() {
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(options_.block_size);
+    if (!buffer_) {
+        // A small file needs no large buffer; one that tells no size gets a page at a time.
+        constexpr std::uint64_t least = 4096;
+        buffer_size_ = static_cast<std::size_t>(std::min<std::uint64_t>(options_.block_size, std::max(size_ + 1, least)));
+        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(buffer_size_);
+    }
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.get(), options_.block_size);
+        const ssize_t got = ::read(fd_, buffer_.get(), buffer_size_);
         if (got > 0) {
             offset_ += static_cast<std::uint64_t>(got);
             buffered_ = static_cast<std::size_t>(got);

@@ -49,6 +49,7 @@ private:
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
     std::uint64_t offset_ = 0;  // where the file's position stands: the end of the buffer
     std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t buffer_size_ = 0;
     std::size_t buffered_ = 0;
     std::size_t next_ = 0;
 };

@@ -1,0 +1,227 @@
+// Counting a file's bytes: the stream's count_rest against a plain read loop (the floor
+// the system's copying sets) and against the literal one-byte-at-a-time text stream, on
+// the same generated files, with the ratios printed after the run.
+#include "text_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kib = 1024;
+constexpr std::uint64_t mib = kib * kib;
+constexpr std::uint64_t gib = kib * mib;
+
+// text: lines of words, Polish letters among them, ended by 10; crlf: the same ended by 13 10;
+// binary: every byte value equally likely except 26, drawn as 27 so that counting runs to the
+// end instead of stopping at the first 26.
+enum class kind { text, crlf, binary };
+const char* kind_name(kind k) { return k == kind::text ? "text" : k == kind::crlf ? "crlf" : "binary"; }
+
+std::string sample_block(kind k) {
+    std::mt19937 random(852);
+    std::string block;
+    block.reserve(mib + 128);
+    if (k == kind::binary) {
+        std::uniform_int_distribution<int> value(0, 255);
+        while (block.size() < mib) {
+            const int v = value(random);
+            block += static_cast<char>(v == 26 ? 27 : v);
+        }
+        return block;
+    }
+    const std::string letters = "aaaeeeiioouuyzzsscnrwtlkmpdjbgh\xA5\xA9\xA2\x88\x86\xBE\xE4\x98\xAB";
+    std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
+    std::uniform_int_distribution<int> word_length(1, 9);
+    std::uniform_int_distribution<int> line_words(4, 12);
+    while (block.size() < mib) {
+        for (int w = line_words(random); w > 0; --w) {
+            for (int l = word_length(random); l > 0; --l) block += letters[letter(random)];
+            block += w > 1 ? ' ' : '.';
+        }
+        block += k == kind::crlf ? "\r\n" : "\n";
+    }
+    block.resize(mib);
+    return block;
+}
+
+// The generated files, made on first use in a directory of their own and removed at exit.
+class sample_files {
+public:
+    ~sample_files() {
+        std::error_code ignored;
+        if (!dir_.empty()) fs::remove_all(dir_, ignored);
+    }
+
+    const std::string& path(kind k, std::uint64_t size) {
+        auto& name = files_[{k, size}];
+        if (name.empty()) name = make(k, size);
+        return name;
+    }
+
+private:
+    std::string make(kind k, std::uint64_t size) {
+        if (dir_.empty()) {
+            std::string pattern = (fs::temp_directory_path() / "zk_counting_bench_XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+            dir_ = pattern;
+        }
+        const std::string name = (dir_ / (std::string(kind_name(k)) + "_" + std::to_string(size))).string();
+        const std::string block = sample_block(k);
+        std::ofstream out(name, std::ios::binary);
+        for (std::uint64_t written = 0; written < size; written += block.size())
+            out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), size - written)));
+        if (!out) throw std::runtime_error("cannot write " + name);
+        return name;
+    }
+
+    fs::path dir_;
+    std::map<std::pair<kind, std::uint64_t>, std::string> files_;
+};
+
+sample_files files;
+
+void finish(benchmark::State& state, std::uint64_t size, std::int64_t checksum) {
+    if (checksum < 0) state.SkipWithError("nothing counted");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The program's way: count_rest on a fresh stream; threads 0 is one per core.
+void count_rest(benchmark::State& state, kind k, std::uint64_t size, unsigned threads) {
+    const std::string& name = files.path(k, size);
+    analysis::text_file_options options;
+    options.threads = threads;
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        analysis::text_file file(name, options);
+        analysis::byte_counts counts{};
+        file.count_rest(counts);
+        if (!file.eof()) state.SkipWithError("read error");
+        benchmark::DoNotOptimize(counts);
+        checksum += counts['a'] + counts[0];
+    }
+    finish(state, size, checksum);
+}
+
+// The floor: large reads of the whole file, looking at nothing.
+void read_floor(benchmark::State& state, kind k, std::uint64_t size) {
+    const std::string& name = files.path(k, size);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(mib);
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer.get(), mib)) > 0) checksum += got;
+        ::close(fd);
+        benchmark::ClobberMemory();
+    }
+    finish(state, size, checksum);
+}
+
+// The literal definition through the standard stream in text mode: one get() per byte.
+void stream_get(benchmark::State& state, kind k, std::uint64_t size) {
+    const std::string& name = files.path(k, size);
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        std::ifstream file(name);
+        analysis::byte_counts counts{};
+        char byte = 0;
+        while (file.get(byte)) {
+            if (byte == 26) break;
+            if (byte != 13) ++counts[static_cast<unsigned char>(byte)];
+        }
+        benchmark::DoNotOptimize(counts);
+        checksum += counts['a'] + counts[0];
+    }
+    finish(state, size, checksum);
+}
+
+std::string size_name(std::uint64_t size) {
+    return size >= gib ? std::to_string(size / gib) + "GiB"
+           : size >= mib ? std::to_string(size / mib) + "MiB"
+                         : std::to_string(size / kib) + "KiB";
+}
+
+// Keeps each run's time so that the ratios to the floor can be printed at the end.
+class ratio_reporter : public benchmark::ConsoleReporter {
+    static std::string file_key(std::string name) {
+        const auto suffix = name.find("/real_time");
+        if (suffix != std::string::npos) name.erase(suffix);
+        return name;
+    }
+
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                seconds_[file_key(run.benchmark_name())] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void print_ratios() const {
+        std::printf("\nTime relative to the plain read loop of the same file (1.00 = the floor):\n");
+        for (const auto& [name, seconds] : seconds_) {
+            // Names are what/kind/size, and for count_rest /threads:n after them.
+            const std::string rest = name.substr(name.find('/'));
+            const auto floor = seconds_.find("read_floor" + rest.substr(0, rest.find("/threads")));
+            if (floor == seconds_.end() || name.rfind("read_floor", 0) == 0) continue;
+            std::printf("  %-40s %8.2fx  (%.4f s per pass)\n", name.c_str(), seconds / floor->second, seconds);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+void register_all() {
+    const kind kinds[] = {kind::text, kind::binary, kind::crlf};
+    for (const std::uint64_t size : {4 * kib, mib, gib}) {
+        const auto unit = size >= gib ? benchmark::kMillisecond : benchmark::kMicrosecond;
+        for (const kind k : kinds) {
+            const std::string file = std::string("/") + kind_name(k) + "/" + size_name(size);
+            benchmark::RegisterBenchmark(("read_floor" + file).c_str(), read_floor, k, size)->Unit(unit)->UseRealTime();
+            for (const unsigned threads : {0U, 1U, 2U})
+                benchmark::RegisterBenchmark(("count_rest" + file + "/threads:" + std::to_string(threads)).c_str(),
+                                             count_rest, k, size, threads)
+                    ->Unit(unit)
+                    ->UseRealTime();
+            // One byte per call is too slow for the largest file: its per-byte rate shows on 1 MiB.
+            if (size < gib)
+                benchmark::RegisterBenchmark(("stream_get" + file).c_str(), stream_get, k, size)->Unit(unit)->UseRealTime();
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    register_all();
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -249,14 +249,12 @@ void terminal::present(screen_model& model) {
         }
         return;
     }
-    std::string out;
     if (showing_notice_ || repaint_) {
-        out = clear_screen;
-        renderer_.invalidate();
+        renderer_.invalidate();  // its full repaint clears the terminal first
         showing_notice_ = false;
         repaint_ = false;
     }
-    out += renderer_.frame(model);
+    std::string out = renderer_.frame(model);
     out.append(static_cast<std::size_t>(model.take_bells()), '\a');
     write_all(out);
 }

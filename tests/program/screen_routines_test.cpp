@@ -62,11 +62,11 @@ TEST_P(bar_length, is_the_truncated_share_of_48_cells_in_six_cell_bands) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, bar_length,
-    ::testing::Values(bar_case{50, 50, 48}, bar_case{15, 100, 48}, bar_case{2, 100, 48}, bar_case{5, 0, 48},
-                      bar_case{0, 7, 48}, bar_case{1, 8, 48}, bar_case{43, 48, 48},
-                      // a count of billions still gives a whole bar, with no overflow of the product
+    ::testing::Values(bar_case{50, 50, 48}, bar_case{15, 100, 7}, bar_case{2, 100, 0}, bar_case{5, 0, 0},
+                      bar_case{0, 7, 0}, bar_case{1, 8, 6}, bar_case{43, 48, 43},
+                      // the product of a huge count and 48 passes 64 bits and must not overflow
                       bar_case{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), 48},
-                      bar_case{std::numeric_limits<std::int64_t>::max() / 2, std::numeric_limits<std::int64_t>::max(), 48}));
+                      bar_case{std::numeric_limits<std::int64_t>::max() / 2, std::numeric_limits<std::int64_t>::max(), 23}));
 
 TEST_F(screen_routines, bar_of_48_cells_ends_in_column_76_and_leaves_white) {
     window(3, 10, 78, 22);

@@ -1,0 +1,159 @@
+// The key decoder fed random bytes in random splits, with next() and expire() between, the
+// way the terminal calls them: the keys must not depend on the splits, a typed character
+// must come through as itself, and the buffer must not grow with what was decoded already.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sanitizer/allocator_interface.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "key_decoder.h"
+#include "utf8_decoder.h"
+
+namespace {
+
+// The largest block the decoder asks for while it is watched.
+bool watching = false;
+std::size_t largest_allocation = 0;
+
+void on_malloc(const volatile void*, std::size_t size) {
+    if (watching) largest_allocation = std::max(largest_allocation, size);
+}
+void on_free(const volatile void*) {}
+
+// No unfinished sequence is kept longer than this; what is kept beyond it is a leak.
+constexpr std::size_t longest_pending = 64;
+
+bool is_known_scan_code(std::uint8_t code) {
+    static constexpr std::uint8_t codes[] = {15, 59, 60, 61, 62, 63, 64, 65, 66,  67, 68,
+                                             71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+std::string describe(const std::vector<console::key>& keys) {
+    std::string out;
+    for (const console::key& k : keys) out += (k.extended ? "0+" : "") + std::to_string(k.code) + " ";
+    return out;
+}
+
+struct run {
+    std::vector<console::key> keys;
+    std::string bytes;                 // all that was fed
+    std::vector<std::size_t> settled;  // where expire() ended a sequence that had begun
+};
+
+// Random feeds, next() and expire(); expire() only once next() has given nothing, as the
+// terminal does when no more bytes come in time.
+run random_calls(FuzzedDataProvider& input) {
+    run r;
+    console::key_decoder decoder;
+    bool drained = true;
+    std::size_t fed_since_drained = 0;
+    const auto take = [&] {
+        const std::optional<console::key> k = decoder.next();
+        if (k) {
+            r.keys.push_back(*k);
+        } else {
+            drained = true;
+            fed_since_drained = 0;
+        }
+        return k.has_value();
+    };
+    while (input.remaining_bytes() > 0) {
+        switch (input.ConsumeIntegralInRange(0, 3)) {
+            case 0: {
+                const std::string chunk = input.ConsumeRandomLengthString(48);
+                fed_since_drained += chunk.size();
+                largest_allocation = 0;
+                watching = true;
+                decoder.feed(chunk);
+                watching = false;
+                FUZZ_CHECK(largest_allocation <= 4 * (longest_pending + fed_since_drained),
+                           "a buffer of " + std::to_string(largest_allocation) + " bytes after feeding " +
+                               std::to_string(fed_since_drained) + " since the last drain");
+                r.bytes += chunk;
+                drained = drained && chunk.empty();
+                break;
+            }
+            case 1: take(); break;
+            case 2: while (take()) {} break;
+            default:
+                if (!drained) break;
+                if (decoder.waiting_for_more()) r.settled.push_back(r.bytes.size());
+                decoder.expire();
+                while (take()) {}
+                FUZZ_CHECK(!decoder.waiting_for_more(), "still waiting after expire()");
+                break;
+        }
+    }
+    while (take()) {}
+    return r;
+}
+
+// The same bytes, each stretch between two settled points fed whole.
+std::vector<console::key> whole_stretches(const run& r) {
+    std::vector<console::key> keys;
+    console::key_decoder decoder;
+    const auto drain = [&] {
+        while (const auto k = decoder.next()) keys.push_back(*k);
+    };
+    std::size_t from = 0;
+    for (const std::size_t to : r.settled) {
+        decoder.feed(std::string_view(r.bytes).substr(from, to - from));
+        drain();
+        decoder.expire();
+        drain();
+        from = to;
+    }
+    decoder.feed(std::string_view(r.bytes).substr(from));
+    drain();
+    return keys;
+}
+
+// Without an Esc every byte is typed text: ASCII as itself, UTF-8 as its code page 852
+// byte, an unfinished character at a settled point dropped.
+std::vector<console::key> typed_text(const run& r) {
+    std::vector<console::key> keys;
+    console::utf8_decoder decoder;
+    std::size_t next_settled = 0;
+    for (std::size_t i = 0; i < r.bytes.size(); ++i) {
+        while (next_settled < r.settled.size() && r.settled[next_settled] == i) {
+            decoder.reset();
+            ++next_settled;
+        }
+        if (const auto byte = decoder.feed(static_cast<std::uint8_t>(r.bytes[i]))) keys.push_back({*byte, false});
+    }
+    return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const run r = random_calls(input);
+
+    FUZZ_CHECK(r.keys.size() <= r.bytes.size(), "more keys than bytes from " + escaped(r.bytes));
+    for (const console::key& k : r.keys)
+        FUZZ_CHECK(!k.extended || is_known_scan_code(k.code),
+                   "scan code " + std::to_string(k.code) + " from " + escaped(r.bytes));
+
+    const std::vector<console::key> whole = whole_stretches(r);
+    FUZZ_CHECK(r.keys == whole, "split " + describe(r.keys) + "\nwhole " + describe(whole) + "\nfrom " +
+                                    escaped(r.bytes));
+
+    if (r.bytes.find('\x1b') == std::string::npos) {
+        const std::vector<console::key> text = typed_text(r);
+        FUZZ_CHECK(r.keys == text, "keys " + describe(r.keys) + "\ntext " + describe(text) + "\nfrom " +
+                                       escaped(r.bytes));
+    }
+    return 0;
+}

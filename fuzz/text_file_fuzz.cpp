@@ -1,0 +1,115 @@
+// Random data in a file, read in text mode through get() and counted with count_rest() in
+// random block sizes and thread counts, against the text-mode rules done by hand: every
+// byte 13 dropped, the first byte 26 ends the data.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "byte_counting.h"
+#include "fuzz_check.h"
+#include "text_file.h"
+
+namespace {
+
+std::string& file_name() {
+    static std::string name;
+    return name;
+}
+
+void remove_file() { ::unlink(file_name().c_str()); }
+
+void write_file(const std::string& bytes) {
+    const int fd = ::open(file_name().c_str(), O_WRONLY | O_TRUNC);
+    FUZZ_CHECK(fd >= 0, "cannot open " + file_name());
+    FUZZ_CHECK(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "short write");
+    ::close(fd);
+}
+
+std::string text_mode_data(const std::string& bytes) {
+    std::string data;
+    for (const char c : bytes) {
+        if (c == 26) break;
+        if (c != 13) data += c;
+    }
+    return data;
+}
+
+analysis::text_file_options any_options(FuzzedDataProvider& input) {
+    analysis::text_file_options options;
+    options.block_size = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::size_t>(1, 64)
+                                             : input.ConsumeIntegralInRange<std::size_t>(1, 8192);
+    options.threads = input.ConsumeIntegralInRange(0u, 4u);
+    options.min_part_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
+    if (input.ConsumeBool()) options.progress_interval = std::chrono::steady_clock::duration::zero();
+    return options;
+}
+
+void check_ended(const analysis::text_file& file, const char* after) {
+    FUZZ_CHECK(file.fail() && file.eof(), std::string("not failed and at the end after ") + after);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* directory = std::getenv("TMPDIR");
+    std::string pattern = std::string(directory && *directory ? directory : "/tmp") + "/zk-fuzz-text-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    FUZZ_CHECK(fd >= 0, "cannot make a file like " + pattern);
+    ::close(fd);
+    file_name() = pattern;
+    std::atexit(remove_file);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    FuzzedDataProvider input(bytes, size);
+    const analysis::text_file_options options = any_options(input);
+    const std::size_t gets = input.ConsumeIntegralInRange<std::size_t>(0, 64);
+    const std::string content = input.ConsumeRemainingBytesAsString();
+    write_file(content);
+    const std::string data = text_mode_data(content);
+
+    {  // Byte by byte.
+        analysis::text_file file(file_name(), options);
+        FUZZ_CHECK(!file.fail() && !file.eof(), "failed on opening");
+        std::string read;
+        char c;
+        while (file.get(c)) read += c;
+        FUZZ_CHECK(read == data, "get() gave " + escaped(read) + " from " + escaped(content));
+        check_ended(file, "get()");
+    }
+
+    {  // A few bytes, then the rest counted.
+        analysis::text_file file(file_name(), options);
+        std::size_t taken = 0;
+        char c;
+        for (; taken < gets && file.get(c); ++taken)
+            FUZZ_CHECK(c == data[taken], "byte " + std::to_string(taken) + " from " + escaped(content));
+        FUZZ_CHECK(taken == std::min(gets, data.size()), "get() ended early in " + escaped(content));
+
+        analysis::byte_counts expected{};
+        for (std::size_t i = taken; i < data.size(); ++i) ++expected[static_cast<unsigned char>(data[i])];
+        analysis::byte_counts counts{};
+        std::uint64_t last_done = 0;
+        file.count_rest(counts, [&](std::uint64_t done, std::uint64_t total) {
+            FUZZ_CHECK(total == content.size() && done >= last_done && done <= total,
+                       "progress " + std::to_string(done) + " of " + std::to_string(total));
+            last_done = done;
+        });
+        for (int k = 0; k < 256; ++k)
+            FUZZ_CHECK(counts[k] == expected[k], "count of " + std::to_string(k) + " is " + std::to_string(counts[k]) +
+                                                     ", expected " + std::to_string(expected[k]) + " after " +
+                                                     std::to_string(taken) + " bytes of " + escaped(content) +
+                                                     " in blocks of " + std::to_string(options.block_size) + " on " +
+                                                     std::to_string(options.threads) + " threads");
+        check_ended(file, "count_rest()");
+        FUZZ_CHECK(!file.get(c), "a byte after count_rest()");
+    }
+    return 0;
+}

@@ -1,0 +1,240 @@
+// The program run in a pseudo-terminal over files of a test's own, its screen read the way a
+// user reads it: status lines, the input field, listing rows, each cell with its colours.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace dialogue {
+
+using test_support::pty_session;
+using test_support::vterm_screen;
+
+// The colour numbers the program draws with.
+enum colour : int {
+    black = 0,
+    blue = 1,
+    green = 2,
+    cyan = 3,
+    red = 4,
+    brown = 6,
+    light_grey = 7,
+    dark_grey = 8,
+    light_green = 10,
+    light_red = 12,
+    yellow = 14,
+    white = 15,
+};
+
+// The files a test analyses, in a fresh directory that is also the program's working
+// directory, so that names are typed as short as a user would type them.
+class test_files {
+public:
+    test_files() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zk_dialogue_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        directory_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(directory_);
+    }
+    ~test_files() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    test_files(const test_files&) = delete;
+    test_files& operator=(const test_files&) = delete;
+
+    void write(const std::string& name, std::string_view bytes) const {
+        std::ofstream(directory_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    void make_directory(const std::string& name) const { std::filesystem::create_directory(directory_ / name); }
+    void make_fifo(const std::string& name) const {
+        if (::mkfifo((directory_ / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+    }
+
+private:
+    std::filesystem::path directory_;
+    std::filesystem::path previous_;
+};
+
+// One character per element: the cells a text takes.
+inline std::vector<std::string> characters_of(std::string_view utf8) {
+    std::vector<std::string> out;
+    for (const char byte : utf8) {
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80 || out.empty()) out.emplace_back();
+        out.back() += byte;
+    }
+    return out;
+}
+
+// The cells from..to of a row, as one UTF-8 text.
+inline std::string cells(const vterm_screen& s, int row, int from, int to) {
+    std::string text;
+    for (int column = from; column <= to; ++column) text += s.text(column, row);
+    return text;
+}
+
+inline std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+// `text` at (column,row) onwards in these colours; blank cells are not asked for a foreground.
+inline ::testing::AssertionResult shows(const vterm_screen& s, int column, int row, std::string_view text,
+                                        int foreground, int background = black) {
+    for (const std::string& expected : characters_of(text)) {
+        const auto cell = s.cell(column, row);
+        if (cell.text != expected || (expected != " " && cell.foreground != foreground) || cell.background != background)
+            return ::testing::AssertionFailure()
+                   << "cell (" << column << "," << row << ") shows \"" << cell.text << "\" in " << cell.foreground
+                   << " on " << cell.background << ", not \"" << expected << "\" in " << foreground << " on "
+                   << background << "\n  row: |" << s.row_text(row) << "|";
+        ++column;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline bool cursor_at(const vterm_screen& s, int column, int row) {
+    return s.cursor_column() == column && s.cursor_row() == row;
+}
+
+// A status line: its segments one after the other from column 1, all on light grey, the
+// rest of row 25 light-grey blanks.
+struct segment {
+    std::string_view text;
+    int foreground;
+};
+using status_line = std::vector<segment>;
+
+inline const status_line name_request = {{" Wpisz poprawną nazwę pliku", blue}};
+inline const status_line bad_name = {{" Błedna nazwa pliku!", black}, {"   Nacisnij", black}, {" R", red},
+                                     {" aby restartować lub", black}, {" Esc", red},       {" aby zakończyć", black}};
+inline const status_line page_prompt = {{" Enter", red}, {" Dalej", black}, {"   Esc", red}, {" Koniec", black}};
+inline const status_line end_prompt = {{" Nacisnij", black}, {" R", red}, {" aby restartować lub", black},
+                                       {" Esc", red}, {" aby zakończyć", black}};
+
+inline ::testing::AssertionResult shows_status(const vterm_screen& s, const status_line& line) {
+    int column = 1;
+    for (const segment& part : line) {
+        if (auto shown = shows(s, column, 25, part.text, part.foreground, light_grey); !shown) return shown;
+        column += static_cast<int>(characters_of(part.text).size());
+    }
+    return shows(s, column, 25, blanks(81 - column), black, light_grey);
+}
+
+// A status line that waits for a key, with the cursor parked at (80,25).
+inline std::function<bool(const vterm_screen&)> waiting_at(const status_line& line) {
+    return [&line](const vterm_screen& s) { return cursor_at(s, 80, 25) && shows_status(s, line); };
+}
+
+inline constexpr std::string_view title =
+    "      PROGRAM ANALIZUJĄCY CZĘSTOŚĆ WYSTĄPIEŃ ZNAKÓW W PLIKU TEKSTOWYM    ";
+inline constexpr std::string_view name_prompt = "Podaj nazwę analizowanego pliku: ";
+inline constexpr std::string_view table_header = " ZNAK KOD   ILOŚĆ  %                   PASEK";
+inline constexpr std::string_view total_label = "Ilość znaków: ";
+
+// The input field, row 6 from column 37 to 78.
+inline std::string field(const vterm_screen& s) { return cells(s, 6, 37, 78); }
+// A name as the field shows it until the total is written: its tail, the last cell left free.
+inline std::string echoed(std::string_view name) {
+    const std::vector<std::string> shown = characters_of(name);
+    std::string text;
+    const std::size_t first = shown.size() > 41 ? shown.size() - 41 : 0;
+    for (std::size_t i = first; i < shown.size(); ++i) text += shown[i];
+    return text + blanks(42 - static_cast<int>(shown.size() - first));
+}
+
+// Row r (1 to 13) of the listing area, screen row 9 + r, columns 3 to 78.
+inline std::string listing_row(const vterm_screen& s, int r) { return cells(s, 9 + r, 3, 78); }
+inline bool listing_blank(const vterm_screen& s) {
+    for (int r = 1; r <= 13; ++r)
+        if (listing_row(s, r) != blanks(76)) return false;
+    return true;
+}
+
+// The main form as a new pass shows it, waiting for the name in its blank input field.
+inline bool waiting_for_name(const vterm_screen& s) {
+    return cursor_at(s, 37, 6) && shows_status(s, name_request) && cells(s, 6, 4, 36) == name_prompt &&
+           field(s) == blanks(42) && listing_blank(s);
+}
+
+// The total as the input field shows it from column 56.
+inline bool total_is(const vterm_screen& s, std::string_view number) {
+    return shows(s, 56, 6, total_label, light_grey) && shows(s, 70, 6, number, white);
+}
+
+// One listed code: what its row shows, the bar as a length.
+struct listed_code {
+    std::string glyph;  // the character as the terminal shows it
+    int code;
+    std::string count;
+    std::string percent;
+    int bar;
+};
+
+inline int bar_colour(int cell) {
+    constexpr int bands[] = {brown, red, light_red, cyan, green, light_green, yellow};
+    return cell / 6 < 7 ? bands[cell / 6] : white;
+}
+
+// Row r of the listing area shows `code` cell by cell: the fields in the row's colour, the
+// bar's cells in their bands, blanks after it.
+inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, const listed_code& code, int row_colour) {
+    const int row = 9 + r;
+    std::string fields = blanks(2) + code.glyph + blanks(3);
+    const auto put = [&fields](std::size_t at, const std::string& text) {
+        fields += blanks(static_cast<int>(at - characters_of(fields).size())) + text;
+    };
+    put(6, std::to_string(code.code));
+    put(12, code.count);
+    put(18, code.percent);
+    put(26, "");
+    if (auto shown = shows(s, 3, row, fields, row_colour); !shown) return shown;
+    for (int cell = 0; cell < code.bar; ++cell)
+        if (auto shown = shows(s, 29 + cell, row, "═", bar_colour(cell)); !shown) return shown;
+    return shows(s, 29 + code.bar, row, blanks(50 - code.bar), black);
+}
+
+// Waits until `condition` holds; a failure names what never came and shows the screen.
+inline ::testing::AssertionResult reaches(pty_session& session, const std::function<bool(const vterm_screen&)>& condition,
+                                          std::string_view what) {
+    if (session.wait_until(condition)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "never shown: " << what << "\n" << session.screen_dump();
+}
+
+inline constexpr std::string_view opening_message_1 = "Program analizujący częstość wystąpień znaków";
+inline constexpr std::string_view opening_message_2 = "w pliku tekstowym";
+inline constexpr std::string_view closing_message = "Dziękuję za skorzystanie z mojego programu";
+
+inline bool at_opening_screen(const vterm_screen& s) {
+    return cursor_at(s, 3, 24) && cells(s, 21, 31, 75) == opening_message_1;
+}
+inline bool at_closing_screen(const vterm_screen& s) {
+    return cursor_at(s, 3, 24) && cells(s, 22, 34, 75) == closing_message;
+}
+
+constexpr std::string_view escape = "\x1b";
+constexpr std::string_view ctrl_z = "\x1a";
+
+// The program started and past its opening screen: the main form waits for a name.
+inline std::unique_ptr<pty_session> start_at_form(pty_session::options how = {}) {
+    auto session = std::make_unique<pty_session>(ZK_BINARY, std::move(how));
+    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
+    session->send(" ");
+    EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
+    return session;
+}
+
+}  // namespace dialogue

@@ -1,0 +1,327 @@
+// The program in a pseudo-terminal against inputs a user should not give it: things that
+// are no text file, files that hold no text or are huge, names that do not fit, keys that
+// are no part of a name, an input that is over before it starts, bursts of keys, storms of
+// resizes and signals at every wait. Each ends in a clear message or the usual dialogue,
+// never a hang.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "dialogue_fixture.h"
+
+namespace {
+
+using namespace dialogue;
+using namespace std::chrono_literals;
+using test_support::exited_with;
+
+// Every way out ends with plain colours, the cursor shown, wrapping on and the shell's
+// prompt on a fresh line below the last screen.
+constexpr std::string_view restored_ending = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[25;80H\r\n";
+
+// A key that no burst can glue to an Esc typed before it (an Esc and a plain key read as
+// Alt and that key).
+constexpr std::string_view up_arrow = "\x1b[A";
+
+// Twenty codes: the listing has a second page.
+constexpr std::string_view two_pages_text = "ABCDEFGHIJKLMNOPQRST\n";
+
+void expect_terminal_given_back(const pty_session& session) {
+    EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()))
+        << "the terminal's settings were not restored";
+    EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
+}
+
+std::string repeated_text(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// The input frame's bottom edge, which an echo that wrapped would run into.
+::testing::AssertionResult input_frame_closed(const vterm_screen& s) {
+    return shows(s, 2, 7, "└" + repeated_text("─", 76) + "┘", light_grey);
+}
+
+void bind_socket(const std::string& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    name.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);  // its name stays in the directory
+    if (!bound) throw std::runtime_error("bind " + name);
+}
+
+// --- Names of what cannot be analysed ---------------------------------------------------
+
+struct bad_name_case {
+    const char* name;
+    std::function<std::string(const test_files&)> make;  // the name to type
+};
+
+void PrintTo(const bad_name_case& c, std::ostream* out) { *out << c.name; }
+
+class bad_inputs_names : public ::testing::TestWithParam<bad_name_case> {};
+
+TEST_P(bad_inputs_names, give_the_bad_name_line_at_once_and_r_asks_again) {
+    const test_files files;
+    const std::string name = GetParam().make(files);
+    const auto session = start_at_form();
+    session->send(name + "\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
+    const vterm_screen& s = session->screen();
+    EXPECT_EQ(field(s), echoed(name));
+    EXPECT_TRUE(input_frame_closed(s));
+    EXPECT_TRUE(listing_blank(s));
+    session->send("R");
+    EXPECT_TRUE(reaches(*session, waiting_for_name, "a new pass"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    names, bad_inputs_names,
+    ::testing::Values(
+        // Read, it would never end.
+        bad_name_case{"endless_device", [](const test_files&) { return std::string("/dev/zero"); }},
+        bad_name_case{"socket",
+                      [](const test_files&) {
+                          bind_socket("gniazdo");
+                          return std::string("gniazdo");
+                      }},
+        // A file of that name exists: only the length makes it bad.
+        bad_name_case{"name_of_200_characters",
+                      [](const test_files& files) {
+                          const std::string name(200, 'n');
+                          files.write(name, "tekst");
+                          return name;
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(bad_inputs_typing, a_long_line_shows_its_tail_and_never_wraps) {
+    const auto session = start_at_form();
+    const std::string typed = "poczatek_" + std::string(150, 'x') + "_koniec";
+    session->send(typed);
+    ASSERT_TRUE(reaches(
+        *session, [&typed](const vterm_screen& s) { return field(s) == echoed(typed); }, "the tail of the line"));
+    const vterm_screen& s = session->screen();
+    EXPECT_TRUE(cursor_at(s, 78, 6));
+    EXPECT_TRUE(input_frame_closed(s));
+    EXPECT_TRUE(shows(s, 79, 6, "│", light_grey));
+}
+
+TEST(bad_inputs_typing, control_bytes_in_a_name_are_ignored) {
+    const test_files files;
+    files.write("k.txt", "kkk");
+    // Every control byte without a meaning at the prompt: not Ctrl-C, Backspace, Enter,
+    // Esc or Ctrl-Z, and Ctrl-D only where the line is not empty.
+    const std::string controls("\x00\x04\x01\x02\x05\x06\x07\x09\x0a\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+                               "\x17\x18\x19\x1c\x1d\x1e\x1f",
+                               27);
+    const std::string typed = "k" + controls + ".t" + controls + "xt";
+    const auto session = start_at_form();
+    session->send(typed + "\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the listing of k.txt"));
+    const vterm_screen& s = session->screen();
+    EXPECT_TRUE(shows(s, 37, 6, "k.txt" + blanks(14), white));
+    EXPECT_TRUE(total_is(s, "3"));
+}
+
+TEST(bad_inputs_typing, an_empty_pipe_makes_every_pass_a_bad_name_at_once) {
+    pty_session::options how;
+    how.standard_input = pty_session::input::pipe;
+    pty_session session(ZK_BINARY, how);
+    session.close_input();
+    ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
+    session.send(" ");
+    ASSERT_TRUE(reaches(session, waiting_at(bad_name), "the bad-name status line"));
+    EXPECT_EQ(field(session.screen()), blanks(42));
+    // Two more passes, neither waiting: an Esc at a name prompt would be ignored.
+    session.send("Rr");
+    session.send(escape);
+    ASSERT_TRUE(reaches(session, at_closing_screen, "the closing screen"));
+    session.send(" ");
+    EXPECT_EQ(session.wait_exit(), exited_with(0));
+}
+
+// --- Files with little text, or much ----------------------------------------------------
+
+TEST(bad_inputs_files, a_binary_file_is_counted_up_to_its_first_byte_26) {
+    const test_files files;
+    files.write("b.bin", std::string_view("\x00\x01\x02\x1f"
+                                          "AAA\r\n\r\n\x80\x80\r\xfe\x00"
+                                          "\x1a"
+                                          "BBBB\xff\x80",
+                                          22));
+    const auto session = start_at_form();
+    session->send("b.bin\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the listing of b.bin"));
+    const vterm_screen& s = session->screen();
+    EXPECT_TRUE(total_is(s, "6"));
+    EXPECT_TRUE(shows_listed(s, 1, {"A", 65, "3", "50.00", 48}, light_grey));
+    EXPECT_TRUE(shows_listed(s, 2, {"Ç", 128, "2", "33.33", 32}, cyan));
+    EXPECT_TRUE(shows_listed(s, 3, {"■", 254, "1", "16.67", 16}, light_grey));
+    EXPECT_EQ(listing_row(s, 4), blanks(76)) << "bytes after the first 26 were counted";
+}
+
+TEST(bad_inputs_files, a_file_past_4_gib_is_counted_to_its_end) {
+    constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+    constexpr std::uint64_t size = 4 * gib + gib / 2;
+    const test_files files;
+    // Letters across the 4 GiB mark, more past it and one at the very end; holes elsewhere.
+    struct placed {
+        std::uint64_t offset;
+        std::string_view text;
+    };
+    const placed texts[] = {{4 * gib - 1, "xyz"}, {4 * gib + 1000, "Hello"}, {size - 1, "!"}};
+    const int fd = ::open("duzy.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    bool written = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    for (const auto& [offset, text] : texts)
+        written = written && ::pwrite(fd, text.data(), text.size(), static_cast<off_t>(offset)) ==
+                                 static_cast<ssize_t>(text.size());
+    struct stat info {};
+    const bool sparse = written && ::fstat(fd, &info) == 0 && info.st_blocks * 512 < 64 * 1024 * 1024;
+    ::close(fd);
+    if (!sparse) GTEST_SKIP() << "this file system cannot hold a sparse file of 4.5 GiB";
+
+    const auto session = start_at_form();
+    session->send("duzy.txt\r");
+    ASSERT_TRUE(session->wait_until(waiting_at(end_prompt), 90s)) << session->screen_dump();
+    const vterm_screen& s = session->screen();
+    EXPECT_TRUE(total_is(s, "9"));
+    const listed_code expected[] = {{"!", 33, "1", "11.11", 24}, {"H", 72, "1", "11.11", 24},
+                                    {"e", 101, "1", "11.11", 24}, {"l", 108, "2", "22.22", 48},
+                                    {"o", 111, "1", "11.11", 24}, {"x", 120, "1", "11.11", 24},
+                                    {"y", 121, "1", "11.11", 24}, {"z", 122, "1", "11.11", 24}};
+    for (int r = 1; r <= 8; ++r)
+        EXPECT_TRUE(shows_listed(s, r, expected[r - 1], r % 2 == 1 ? light_grey : cyan)) << "row " << r;
+    EXPECT_EQ(listing_row(s, 9), blanks(76));
+}
+
+// --- Keys in bursts, resizes in storms --------------------------------------------------
+
+struct paste_case {
+    const char* name;
+    std::string_view keys;  // the whole dialogue, typed in one write at the opening screen
+};
+
+void PrintTo(const paste_case& c, std::ostream* out) { *out << c.name; }
+
+class bad_inputs_pastes : public ::testing::TestWithParam<paste_case> {};
+
+TEST_P(bad_inputs_pastes, run_the_dialogue_to_its_end_with_status_0) {
+    const test_files files;
+    files.write("dwie.txt", two_pages_text);
+    pty_session session(ZK_BINARY);
+    ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
+    session.send(GetParam().keys);
+    EXPECT_EQ(session.wait_exit(), exited_with(0)) << session.screen_dump();
+    EXPECT_NE(session.output().find("Dziękuję"), std::string::npos) << "no closing screen";
+    expect_terminal_given_back(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    bursts, bad_inputs_pastes,
+    ::testing::Values(
+        // Esc at the page prompt, Esc at the end prompt, a key at the closing screen.
+        paste_case{"name_enter_esc_esc_key", " dwie.txt\r\x1b\x1b\x1b[A"},
+        // A bad name, a restart, a good name paged to its end.
+        paste_case{"bad_name_restart_and_paging", "xbrak.txt\rRdwie.txt\r\r\x1b\x1b[A"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool frames_drawn(const vterm_screen& s) {
+    const struct corner {
+        int column, row;
+        const char* glyph;
+    } corners[] = {{1, 1, "┌"},  {80, 1, "┐"}, {1, 24, "└"},  {80, 24, "┘"}, {2, 2, "┌"},  {79, 4, "┘"},
+                   {2, 5, "┌"},  {79, 7, "┘"}, {2, 8, "┌"},   {79, 23, "┘"}, {40, 1, "─"}, {1, 12, "│"}};
+    for (const corner& c : corners)
+        if (s.text(c.column, c.row) != c.glyph) return false;
+    return true;
+}
+
+TEST(bad_inputs_resizes, a_storm_ends_with_the_whole_form_and_keys_still_answered) {
+    const test_files files;
+    files.write("maly.txt", "ab");
+    const auto session = start_at_form();
+    const struct {
+        int columns, rows;
+    } sizes[] = {{79, 25}, {100, 30}, {80, 24}, {120, 40}, {40, 10}};
+    for (int i = 0; i < 50; ++i) session->resize(sizes[i % 5].columns, sizes[i % 5].rows);
+    session->resize(80, 25);
+    ASSERT_TRUE(reaches(
+        *session, [](const vterm_screen& s) { return frames_drawn(s) && waiting_for_name(s); },
+        "the main form at 80x25"));
+    session->send("maly.txt\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the listing of maly.txt"));
+    EXPECT_TRUE(total_is(session->screen(), "2"));
+}
+
+// --- Signals at each of the five waits --------------------------------------------------
+
+enum class wait_point { opening_screen, name_prompt, page_prompt, end_prompt, closing_screen };
+
+std::string wait_name(wait_point w) {
+    switch (w) {
+        case wait_point::opening_screen: return "opening_screen";
+        case wait_point::name_prompt: return "name_prompt";
+        case wait_point::page_prompt: return "page_prompt";
+        case wait_point::end_prompt: return "end_prompt";
+        case wait_point::closing_screen: return "closing_screen";
+    }
+    return "?";
+}
+
+// Walks the dialogue up to `where`, each key sent once the screen asks for it.
+::testing::AssertionResult walk_to(pty_session& session, wait_point where) {
+    if (auto shown = reaches(session, at_opening_screen, "the opening screen"); !shown || where == wait_point::opening_screen)
+        return shown;
+    session.send(" ");
+    if (auto shown = reaches(session, waiting_for_name, "the main form"); !shown || where == wait_point::name_prompt)
+        return shown;
+    session.send("dwie.txt\r");
+    if (auto shown = reaches(session, waiting_at(page_prompt), "the page prompt"); !shown || where == wait_point::page_prompt)
+        return shown;
+    session.send("\r");
+    if (auto shown = reaches(session, waiting_at(end_prompt), "the end prompt"); !shown || where == wait_point::end_prompt)
+        return shown;
+    session.send(escape);
+    return reaches(session, at_closing_screen, "the closing screen");
+}
+
+class bad_inputs_signals : public ::testing::TestWithParam<std::tuple<wait_point, int>> {};
+
+TEST_P(bad_inputs_signals, end_with_128_plus_the_signal_and_give_the_terminal_back) {
+    const auto [where, sig] = GetParam();
+    const test_files files;
+    files.write("dwie.txt", two_pages_text);
+    pty_session session(ZK_BINARY);
+    ASSERT_TRUE(walk_to(session, where));
+    session.signal(sig);
+    EXPECT_EQ(session.wait_exit(), exited_with(128 + sig)) << session.screen_dump();
+    expect_terminal_given_back(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(waits, bad_inputs_signals,
+                         ::testing::Combine(::testing::Values(wait_point::opening_screen, wait_point::name_prompt,
+                                                              wait_point::page_prompt, wait_point::end_prompt,
+                                                              wait_point::closing_screen),
+                                            ::testing::Values(SIGTERM, SIGHUP, SIGINT)),
+                         [](const auto& info) {
+                             const int sig = std::get<1>(info.param);
+                             return wait_name(std::get<0>(info.param)) + "_" +
+                                    (sig == SIGTERM ? "term" : sig == SIGHUP ? "hup" : "int");
+                         });
+
+}  // namespace

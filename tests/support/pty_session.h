@@ -84,6 +84,8 @@ public:
     // the program started.
     termios settings() const;
     const termios& settings_at_start() const { return settings_at_start_; }
+    // The program's process, for what /proc tells about it.
+    pid_t pid() const { return child_; }
 
 private:
     // Reads what is there within `timeout`; false once the program's side is closed.

@@ -3,7 +3,6 @@
 // standard input and every way out.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace {
 using namespace dialogue;
 using test_support::exited_with;
 
-// The codes a..z and 0: three pages of 13, 13 and 1 rows.
+// `count` codes that occur once each: a, b, c, ... and, as the 27th, 0, which is listed first.
 std::string distinct_codes(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += static_cast<char>(i < 26 ? 'a' + i : '0');

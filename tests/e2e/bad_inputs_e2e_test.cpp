@@ -99,11 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                           bind_socket("gniazdo");
                           return std::string("gniazdo");
                       }},
-        // A file of that name exists: only the length makes it bad.
+        // Files of that name and of its first 79 characters exist: the name is neither
+        // opened nor cut, its length alone makes it bad.
         bad_name_case{"name_of_200_characters",
                       [](const test_files& files) {
                           const std::string name(200, 'n');
                           files.write(name, "tekst");
+                          files.write(name.substr(0, 79), "tekst");
                           return name;
                       }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,8 +2,10 @@
 // several pages mixed: what it holds open and the memory it keeps must not grow with them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "dialogue_fixture.h"
@@ -13,16 +15,7 @@ namespace {
 using namespace dialogue;
 using test_support::exited_with;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
-
-// The sanitizer's bookkeeping slows every pass; fewer of them still show a leak per pass.
-constexpr int passes = sanitized ? 300 : 1000;
+constexpr int passes = 1000;
 constexpr int early_sample = 100;
 constexpr long rss_tolerance_kib = 1024;
 
@@ -32,6 +25,30 @@ std::string codes_from_bang(int count) {
     for (int i = 0; i < count; ++i) text += static_cast<char>('!' + i);
     return text;
 }
+
+// The address sanitizer, when the program is built with it, holds freed memory back for a
+// while to catch late uses; with no such quarantine its memory shows what the passes keep.
+class without_sanitizer_quarantine {
+public:
+    without_sanitizer_quarantine() {
+        if (const char* options = std::getenv(name)) previous_ = options;
+        const std::string options = previous_.value_or("") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+        ::setenv(name, options.c_str(), 1);
+    }
+    ~without_sanitizer_quarantine() {
+        if (previous_) {
+            ::setenv(name, previous_->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    without_sanitizer_quarantine(const without_sanitizer_quarantine&) = delete;
+    without_sanitizer_quarantine& operator=(const without_sanitizer_quarantine&) = delete;
+
+private:
+    static constexpr const char* name = "ASAN_OPTIONS";
+    std::optional<std::string> previous_;
+};
 
 struct process_sample {
     long open_files = 0;
@@ -89,7 +106,10 @@ TEST(soak, open_files_and_memory_stay_flat_over_many_passes) {
     files.write("krotki.txt", "abc\n");
     files.write("dwie_strony.txt", codes_from_bang(20));
     files.write("cztery_strony.txt", codes_from_bang(40));
-    const auto session = start_at_form();
+    const auto session = [] {
+        const without_sanitizer_quarantine options;  // the program's environment is taken at its start
+        return start_at_form();
+    }();
 
     process_sample early;
     for (int pass = 1; pass <= passes; ++pass) {

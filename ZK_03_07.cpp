@@ -104,6 +104,18 @@ void zk_pasek_stanu(int kolor) {
     clrscr();
 }
 
+// The choice both end prompts offer: R starts again, Esc ends.
+void zk_restart_lub_koniec() {
+    textcolor(4);
+    cprintf(" R");
+    textcolor(0);
+    cprintf(" aby restartować lub"_cp852);
+    textcolor(4);
+    cprintf(" Esc");
+    textcolor(0);
+    cprintf(" aby zakończyć"_cp852);
+}
+
 // The end of the status line: white on black, the cursor parked at (80,25).
 void zk_koniec_paska_stanu() {
     textcolor(15);
@@ -227,14 +239,7 @@ int zk_komunikat_nazwa() {
     zk_pasek_stanu(0);
     cprintf(" Błedna nazwa pliku!"_cp852);
     cprintf("   Nacisnij");
-    textcolor(4);
-    cprintf(" R");
-    textcolor(0);
-    cprintf(" aby restartować lub"_cp852);
-    textcolor(4);
-    cprintf(" Esc");
-    textcolor(0);
-    cprintf(" aby zakończyć"_cp852);
+    zk_restart_lub_koniec();
     zk_koniec_paska_stanu();
     return 0;
 }
@@ -255,14 +260,7 @@ int zk_komunikat_praca() {
 int zk_komunikat_koniec() {
     zk_pasek_stanu(0);
     cprintf(" Nacisnij");
-    textcolor(4);
-    cprintf(" R");
-    textcolor(0);
-    cprintf(" aby restartować lub"_cp852);
-    textcolor(4);
-    cprintf(" Esc");
-    textcolor(0);
-    cprintf(" aby zakończyć"_cp852);
+    zk_restart_lub_koniec();
     zk_koniec_paska_stanu();
     return 0;
 }

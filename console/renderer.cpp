@@ -1,7 +1,5 @@
 #include "renderer.h"
 
-#include <cstddef>
-
 #include "cp852.h"
 
 namespace console {
@@ -11,10 +9,6 @@ namespace {
 // The ANSI colour number of each of the eight PC colours: the PC order has blue and red,
 // cyan and brown swapped against ANSI's.
 constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr std::size_t index_of(int column, int row) {
-    return static_cast<std::size_t>((row - 1) * screen_width + (column - 1));
-}
 
 }  // namespace
 
@@ -32,7 +26,7 @@ std::string renderer::frame(const screen_model& model) {
     for (int row = 1; row <= screen_height; ++row) {
         for (int column = 1; column <= screen_width; ++column) {
             const cell& wanted = model.at(column, row);
-            cell& shown = shown_[index_of(column, row)];
+            cell& shown = shown_[cell_index(column, row)];
             if (!repaint && wanted == shown) continue;
             if (out.empty()) out += "\x1b[?25l";
             put_cell(out, column, row, wanted);

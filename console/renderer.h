@@ -24,7 +24,7 @@ private:
     void move_to(std::string& out, int column, int row);
     void set_colours(std::string& out, int foreground, int background);
 
-    std::array<cell, screen_width * screen_height> shown_{};
+    std::array<cell, screen_cells> shown_{};
     bool shown_valid_ = false;
     // Where the terminal's cursor is (0 when unknown) and which colours it writes in
     // (-1 when unknown).

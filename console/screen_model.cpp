@@ -7,13 +7,9 @@
 namespace console {
 namespace {
 
-std::size_t index_of(int column, int row) {
-    return static_cast<std::size_t>((row - 1) * screen_width + (column - 1));
-}
-
 // The cell at (column, row) of the screen, as an iterator into its cells.
 auto cell_at(auto& cells, int column, int row) {
-    return cells.begin() + static_cast<std::ptrdiff_t>(index_of(column, row));
+    return cells.begin() + static_cast<std::ptrdiff_t>(cell_index(column, row));
 }
 
 }  // namespace
@@ -57,7 +53,7 @@ void screen_model::put(std::uint8_t byte) {
         case 10: ++y_; break;
         case 13: x_ = 1; break;
         default:
-            cells_[index_of(cursor_column(), cursor_row())] = {byte, foreground_, background_};
+            cells_[cell_index(cursor_column(), cursor_row())] = {byte, foreground_, background_};
             ++x_;
             break;
     }
@@ -82,7 +78,7 @@ void screen_model::write(std::string_view bytes) {
     for (const char byte : bytes) put(static_cast<std::uint8_t>(byte));
 }
 
-const cell& screen_model::at(int column, int row) const { return cells_[index_of(column, row)]; }
+const cell& screen_model::at(int column, int row) const { return cells_[cell_index(column, row)]; }
 
 int screen_model::cursor_column() const { return window_.left + x_ - 1; }
 

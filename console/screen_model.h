@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,12 @@ namespace console {
 
 inline constexpr int screen_width = 80;
 inline constexpr int screen_height = 25;
+inline constexpr std::size_t screen_cells = std::size_t{screen_width} * screen_height;
+
+// Where the cell at screen (column, row), 1-based, is among the cells stored row by row.
+constexpr std::size_t cell_index(int column, int row) {
+    return static_cast<std::size_t>(row - 1) * screen_width + static_cast<std::size_t>(column - 1);
+}
 
 struct cell {
     std::uint8_t byte = ' ';
@@ -60,7 +67,7 @@ public:
     int take_bells();
 
 private:
-    std::array<cell, screen_width * screen_height> cells_;
+    std::array<cell, screen_cells> cells_;
     rect window_{1, 1, screen_width, screen_height};
     int x_ = 1;  // cursor, relative to the window
     int y_ = 1;

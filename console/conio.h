@@ -41,6 +41,7 @@ void textbackground(int colour);
 int getch();
 
 template <class... Args>
+// cppcheck-suppress passedByValue ; a checked format is one string_view, cheaper to copy than to refer to
 void cprintf(console::format_string<std::type_identity_t<Args>...> format, const Args&... args) {
     const console::format_arg erased[] = {console::make_format_arg(args)..., {nullptr, nullptr}};
     console::write_formatted(format.text(), std::span(erased, sizeof...(Args)));

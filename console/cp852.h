@@ -49,6 +49,7 @@ inline constexpr std::array<char32_t, 256> cp852_glyphs = {
 
 // The character a byte stands for in text (a file name): ASCII below 128, code page 852 above.
 constexpr char32_t cp852_to_unicode(std::uint8_t byte) {
+    // cppcheck-suppress containerOutOfBounds ; every byte value has its entry among the 256
     return byte < 0x80 ? char32_t{byte} : cp852_glyphs[byte];
 }
 

@@ -134,6 +134,7 @@ std::unique_ptr<terminal> terminal::open() {
         } else {
             output_fd = ::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
             owns_output = output_fd >= 0;
+            // cppcheck-suppress resourceLeak ; only a failed open, which left no descriptor, is replaced
             if (!owns_output) output_fd = input_fd;
         }
     }
@@ -194,6 +195,7 @@ void terminal::terminate(int status) {
 
 void terminal::write_all(std::string_view bytes) {
     while (!bytes.empty()) {
+        // cppcheck-suppress invalidLifetime ; every caller's bytes outlive the call
         const ssize_t n = ::write(output_fd_, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));

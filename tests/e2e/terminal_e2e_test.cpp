@@ -45,8 +45,8 @@ pty_session::options input_from(pty_session::input source, std::string file = {}
     return how;
 }
 
-std::unique_ptr<pty_session> start_probe(pty_session::options how = {}) {
-    auto session = std::make_unique<pty_session>(probe, std::move(how));
+std::unique_ptr<pty_session> start_probe(const pty_session::options& how = {}) {
+    auto session = std::make_unique<pty_session>(probe, how);
     EXPECT_TRUE(session->wait_for_text("q: koniec")) << session->screen_dump();
     return session;
 }
@@ -277,10 +277,12 @@ TEST(terminal_standard_input, a_line_typed_at_the_terminal_is_echoed_and_read) {
 TEST(terminal_standard_input, a_file_is_read_without_echo) {
     char path[] = "/tmp/zk_probe_input_XXXXXX";
     const int fd = ::mkstemp(path);
+    // cppcheck-suppress resourceLeak ; it returns only when no file was opened
     ASSERT_GE(fd, 0);
     const std::string text = "  plik reszta\n";
-    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
+    ASSERT_TRUE(written);
     {
         const auto session = start_probe(input_from(pty_session::input::file, path));
         session->send("s");

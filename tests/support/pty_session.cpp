@@ -136,7 +136,7 @@ bool same_settings(const termios& a, const termios& b) {
            std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
-pty_session::pty_session(const std::string& program, options how) : screen_(how.rows, how.columns) {
+pty_session::pty_session(const std::string& program, const options& how) : screen_(how.rows, how.columns) {
     const exec_arguments exec(program, how.arguments);
     winsize size{};
     size.ws_col = static_cast<unsigned short>(how.columns);

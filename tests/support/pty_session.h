@@ -48,7 +48,7 @@ public:
     using input = pty_input;
     using options = pty_options;
 
-    explicit pty_session(const std::string& program, options how = {});
+    explicit pty_session(const std::string& program, const options& how = {});
     // A program still running is killed.
     ~pty_session();
     pty_session(const pty_session&) = delete;

@@ -102,7 +102,7 @@ screen_cell vterm_screen::cell(int column, int row) const {
     VTermScreenCell raw{};
     vterm_screen_get_cell(emulator_->screen, VTermPos{row - 1, column - 1}, &raw);
     screen_cell result{};
-    result.width = raw.width;
+    result.width = static_cast<unsigned char>(raw.width);  // 1 or 2, held in a plain char
     result.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
     result.text = text_of(raw);
     result.foreground = pc_colour(raw.fg, true);

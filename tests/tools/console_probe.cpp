@@ -90,7 +90,8 @@ void show_word() {
 
 }  // namespace
 
-int main() {
+// The x key lets an exception out of main on purpose: the terminal must come back even then.
+int main() {  // NOLINT(bugprone-exception-escape)
     console::terminal_session session;
     draw_screen();
     code_log log;

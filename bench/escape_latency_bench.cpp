@@ -18,7 +18,7 @@ void key_latency(benchmark::State& state, std::string_view key, int codes_per_ke
         return;
     }
     int codes = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         session.send(key);
         codes += codes_per_key;
         if (!session.wait_for_text("klawisze: " + std::to_string(codes))) {

@@ -17,6 +17,8 @@ public:
 
     progress_ticker(const count_progress& progress, std::uint64_t size, clock::duration interval)
         : progress_(progress), size_(size), interval_(interval), next_(clock::now() + interval) {}
+    // It keeps a reference: a temporary would be gone before the first report.
+    progress_ticker(count_progress&&, std::uint64_t, clock::duration) = delete;
 
     // When the next report is due.
     clock::time_point next() const { return next_; }

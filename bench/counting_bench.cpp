@@ -83,7 +83,7 @@ private:
             if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
             dir_ = pattern;
         }
-        const std::string name = (dir_ / (std::string(kind_name(k)) + "_" + std::to_string(size))).string();
+        std::string name = (dir_ / (std::string(kind_name(k)) + "_" + std::to_string(size))).string();
         const std::string block = sample_block(k);
         std::ofstream out(name, std::ios::binary);
         for (std::uint64_t written = 0; written < size; written += block.size())
@@ -112,7 +112,7 @@ void count_rest(benchmark::State& state, kind k, std::uint64_t size, unsigned th
     analysis::text_file_options options;
     options.threads = threads;
     std::int64_t checksum = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         analysis::text_file file(name, options);
         analysis::byte_counts counts{};
         file.count_rest(counts);
@@ -128,7 +128,7 @@ void read_floor(benchmark::State& state, kind k, std::uint64_t size) {
     const std::string& name = files.path(k, size);
     const auto buffer = std::make_unique_for_overwrite<char[]>(mib);
     std::int64_t checksum = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         ssize_t got = 0;
         while ((got = ::read(fd, buffer.get(), mib)) > 0) checksum += got;
@@ -142,7 +142,7 @@ void read_floor(benchmark::State& state, kind k, std::uint64_t size) {
 void stream_get(benchmark::State& state, kind k, std::uint64_t size) {
     const std::string& name = files.path(k, size);
     std::int64_t checksum = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::ifstream file(name);
         analysis::byte_counts counts{};
         char byte = 0;

@@ -66,7 +66,7 @@ void check_screen(const std::string& expected, int foreground, int background) {
     const console::screen_model& screen = console::screen();
     for (const char c : expected)
         if (c == 7 || c == 8 || c == 10 || c == 13) return;  // moves the cursor, fills no cell
-    if (expected.size() >= console::screen_width * console::screen_height) return;
+    if (expected.size() >= console::screen_cells) return;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const console::cell& k = screen.at(static_cast<int>(i % 80) + 1, static_cast<int>(i / 80) + 1);
         FUZZ_CHECK(k.byte == static_cast<std::uint8_t>(expected[i]) && k.foreground == foreground &&

@@ -187,7 +187,9 @@ class memory_file_stretch : public testing::Test {
 protected:
     void SetUp() override {
         page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
         void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // cppcheck-suppress memleak ; it returns only when nothing was mapped
         ASSERT_NE(pages, MAP_FAILED);
         mapped = static_cast<unsigned char*>(pages);
         ::munmap(mapped + page, page);
@@ -202,7 +204,8 @@ protected:
         text_file_options options;
         options.block_size = 512;
         const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-        analysis::progress_ticker ticker({}, 0, options.progress_interval);
+        const analysis::count_progress no_progress;
+        analysis::progress_ticker ticker(no_progress, 0, options.progress_interval);
         return analysis::count_in_parallel(fd, begin, begin + 2 * page, 2, counts, ticker, options);
     }
 
@@ -241,10 +244,11 @@ TEST(file_counting_large, counts_past_four_gibibytes) {
     const std::string tail = "a\r\nb";
     {
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+        // cppcheck-suppress resourceLeak ; it returns only when no file was opened
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())),
-                  static_cast<ssize_t>(tail.size()));
+        const ssize_t written = ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
         ::close(fd);
+        ASSERT_EQ(written, static_cast<ssize_t>(tail.size()));
     }
     text_file file(name);
     byte_counts counts{};

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         unopenable_case{"directory", [](const scratch_dir& d) { return d.path().string(); }},
         unopenable_case{"fifo",
                         [](const scratch_dir& d) {
-                            const std::string name = (d.path() / "fifo").string();
+                            std::string name = (d.path() / "fifo").string();
                             EXPECT_EQ(::mkfifo(name.c_str(), 0600), 0);
                             return name;
                         }},

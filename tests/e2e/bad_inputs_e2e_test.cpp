@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // opened nor cut, its length alone makes it bad.
         bad_name_case{"name_of_200_characters",
                       [](const test_files& files) {
-                          const std::string name(200, 'n');
+                          std::string name(200, 'n');
                           files.write(name, "tekst");
                           files.write(name.substr(0, 79), "tekst");
                           return name;
@@ -187,13 +187,14 @@ TEST(bad_inputs_files, a_file_past_4_gib_is_counted_to_its_end) {
     };
     const placed texts[] = {{4 * gib - 1, "xyz"}, {4 * gib + 1000, "Hello"}, {size - 1, "!"}};
     const int fd = ::open("duzy.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // cppcheck-suppress resourceLeak ; it returns only when no file was opened
     ASSERT_GE(fd, 0);
     bool written = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
     for (const auto& [offset, text] : texts)
         written = written && ::pwrite(fd, text.data(), text.size(), static_cast<off_t>(offset)) ==
                                  static_cast<ssize_t>(text.size());
     struct stat info {};
-    const bool sparse = written && ::fstat(fd, &info) == 0 && info.st_blocks * 512 < 64 * 1024 * 1024;
+    const bool sparse = written && ::fstat(fd, &info) == 0 && info.st_blocks * 512 < std::int64_t{64} * 1024 * 1024;
     ::close(fd);
     if (!sparse) GTEST_SKIP() << "this file system cannot hold a sparse file of 4.5 GiB";
 

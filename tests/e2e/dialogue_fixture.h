@@ -229,8 +229,8 @@ constexpr std::string_view escape = "\x1b";
 constexpr std::string_view ctrl_z = "\x1a";
 
 // The program started and past its opening screen: the main form waits for a name.
-inline std::unique_ptr<pty_session> start_at_form(pty_session::options how = {}) {
-    auto session = std::make_unique<pty_session>(ZK_BINARY, std::move(how));
+inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {
+    auto session = std::make_unique<pty_session>(ZK_BINARY, how);
     EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
     session->send(" ");
     EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));

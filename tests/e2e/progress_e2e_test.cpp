@@ -30,12 +30,13 @@ TEST(progress, a_long_count_shows_its_per_cent_on_row_25_and_the_dialogue_goes_o
     const test_files files;
     files.write("duzy.txt", "");
     const int fd = ::open("duzy.txt", O_WRONLY);
+    // cppcheck-suppress resourceLeak ; it returns only when no file was opened
     ASSERT_GE(fd, 0);
     const char tail[] = "abc";
-    ASSERT_EQ(::pwrite(fd, tail, 3, large_size), 3);
     struct stat info {};
-    ASSERT_EQ(::fstat(fd, &info), 0);
+    const bool made = ::pwrite(fd, tail, 3, large_size) == 3 && ::fstat(fd, &info) == 0;
     ::close(fd);
+    ASSERT_TRUE(made);
     if (info.st_blocks * 512 > (std::int64_t{64} << 20)) GTEST_SKIP() << "no sparse files on this file system";
 
     auto session = start_at_form();

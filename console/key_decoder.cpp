@@ -205,6 +205,9 @@ outcome resolve(std::string_view bytes, std::size_t closed) {
 }  // namespace
 
 void key_decoder::feed(std::string_view bytes) {
+    // Expired bytes not read yet are settled now, or the newer bytes would join them.
+    if (closed_end_ > start_)
+        while (const auto k = decode()) settled_.push_back(*k);
     buffer_.erase(0, start_);
     closed_end_ = closed_end_ > start_ ? closed_end_ - start_ : 0;
     start_ = 0;
@@ -212,6 +215,13 @@ void key_decoder::feed(std::string_view bytes) {
 }
 
 std::optional<key> key_decoder::next() {
+    if (settled_.empty()) return decode();
+    const key k = settled_.front();
+    settled_.pop_front();
+    return k;
+}
+
+std::optional<key> key_decoder::decode() {
     while (start_ < buffer_.size()) {
         const std::string_view rest = std::string_view(buffer_).substr(start_);
         const std::size_t closed = closed_end_ > start_ ? closed_end_ - start_ : 0;

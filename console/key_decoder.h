@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +32,12 @@ public:
     void expire();
 
 private:
+    std::optional<key> decode();  // the next key of the buffer itself
+
     std::string buffer_;
     std::size_t start_ = 0;       // bytes before it are decoded already
     std::size_t closed_end_ = 0;  // bytes before it were buffered when expire() was called
+    std::deque<key> settled_;     // keys of expired bytes, decoded before newer bytes came
 };
 
 }  // namespace console

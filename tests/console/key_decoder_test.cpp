@@ -208,6 +208,12 @@ TEST(KeyDecoder, ExpireConcernsOnlyWhatIsBuffered) {
     decoder.expire();
     decoder.feed("\x1b[B");
     EXPECT_EQ(describe(drain(decoder)), describe({ch('a'), esc, down}));
+
+    decoder.feed("\x1b");  // two waits in a row, nothing read between them
+    decoder.expire();
+    decoder.feed("[A");
+    decoder.expire();
+    EXPECT_EQ(describe(drain(decoder)), describe({esc, ch('['), ch('A')}));
 }
 
 TEST(KeyDecoder, AnOverlongSequenceIsDroppedWhole) {

@@ -113,6 +113,9 @@ TEST_F(screen_routines, title_frame_writes_its_158_cells_and_nothing_else) {
     EXPECT_EQ(ekran().at(2, 3).byte, 0xB3);
     EXPECT_EQ(ekran().at(79, 3).byte, 0xB3);
     EXPECT_EQ(ekran().at(3, 3).background, 5);
+    // The last glyph written is the right edge's │ at (79,3).
+    EXPECT_EQ(ekran().cursor_column(), 80);
+    EXPECT_EQ(ekran().cursor_row(), 3);
     EXPECT_EQ(ekran().text_colour(), 8);
     EXPECT_EQ(ekran().background_colour(), 0);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cp852.h"
+#include "utf8_decoder.h"
 
 namespace console {
 
@@ -35,27 +36,18 @@ void text_is_not_valid_utf8();
 template <std::size_t N>
 consteval cp852_text<N> to_cp852(const utf8_literal<N>& in) {
     cp852_text<N> out;
-    std::size_t i = 0;
-    while (i + 1 < N) {  // the last byte is the literal's terminating zero
-        const auto lead = static_cast<unsigned char>(in.bytes[i]);
-        char32_t c = 0;
-        std::size_t extra = 0;
-        if (lead < 0x80) c = lead;
-        else if ((lead & 0xE0) == 0xC0) { c = lead & 0x1F; extra = 1; }
-        else if ((lead & 0xF0) == 0xE0) { c = lead & 0x0F; extra = 2; }
-        else if ((lead & 0xF8) == 0xF0) { c = lead & 0x07; extra = 3; }
-        else text_is_not_valid_utf8();
-        if (i + extra + 1 >= N) text_is_not_valid_utf8();
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(in.bytes[i + k]);
-            if ((next & 0xC0) != 0x80) text_is_not_valid_utf8();
-            c = (c << 6) | (next & 0x3F);
+    utf8_decoder decoder;
+    for (std::size_t i = 0; i + 1 < N; ++i) {  // the last byte is the literal's terminating zero
+        const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(in.bytes[i]));
+        if (!c) {
+            if (!decoder.in_character()) text_is_not_valid_utf8();
+            continue;
         }
-        i += extra + 1;
-        const auto byte = unicode_to_cp852(c);
+        const auto byte = unicode_to_cp852(*c);
         if (!byte) character_not_in_code_page_852();
         out.bytes[out.size++] = static_cast<char>(*byte);
     }
+    if (decoder.in_character()) text_is_not_valid_utf8();
     return out;
 }
 

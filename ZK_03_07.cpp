@@ -8,9 +8,11 @@
 #include <initializer_list>
 #include <optional>
 
-#include "conio.h"
+#include "console.h"
 #include "screen_model.h"
 #include "terminal_session.h"
+
+using namespace console::literals;
 
 std::int16_t klawisz = 0;
 std::int16_t dobry_plik = 1;

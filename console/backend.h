@@ -18,7 +18,7 @@ public:
     // read, answering resizes and signals meanwhile.
     virtual void wait_readable(int fd, screen_model& model) = 0;
     // Ends the program with this status, giving the device back as it was found.
-    [[noreturn]] virtual void terminate(int status) = 0;
+    [[noreturn]] virtual void end_program(int status) = 0;
 };
 
 }  // namespace console

@@ -188,7 +188,7 @@ void terminal::restore() {
     ::tcsetattr(input_fd_, TCSANOW, &saved_->settings);
 }
 
-void terminal::terminate(int status) {
+void terminal::end_program(int status) {
     restore();
     std::exit(status);
 }
@@ -205,7 +205,7 @@ void terminal::write_all(std::string_view bytes) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            if (!restored_) terminate(EXIT_FAILURE);  // the terminal is gone
+            if (!restored_) end_program(EXIT_FAILURE);  // the terminal is gone
             return;
         }
     }
@@ -233,7 +233,7 @@ void terminal::answer_signals() {
                 measure();
                 repaint_ = true;
             } else {
-                terminate(128 + signals[i]);
+                end_program(128 + signals[i]);
             }
         }
     }
@@ -266,7 +266,7 @@ void terminal::read_key_bytes() {
     const int ready = ::poll(fds.data(), fds.size(), decoder_.waiting_for_more() ? sequence_wait_ms : -1);
     if (ready < 0) {
         if (errno == EINTR || errno == EAGAIN) return;
-        terminate(EXIT_FAILURE);
+        end_program(EXIT_FAILURE);
     }
     if (ready == 0) {
         decoder_.expire();
@@ -281,10 +281,10 @@ void terminal::read_key_bytes() {
             // Keys typed while the notice hides the screen answer nothing the user could see.
             if (large_enough()) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            terminate(EXIT_FAILURE);  // end of file or a read error: the terminal is gone
+            end_program(EXIT_FAILURE);  // end of file or a read error: the terminal is gone
         }
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        terminate(EXIT_FAILURE);
+        end_program(EXIT_FAILURE);
     }
     if (fds[1].revents != 0) answer_signals();
 }

@@ -23,7 +23,7 @@ public:
     void present(screen_model& model) override;
     key read_key(screen_model& model) override;
     void wait_readable(int fd, screen_model& model) override;
-    [[noreturn]] void terminate(int status) override;
+    [[noreturn]] void end_program(int status) override;
 
     // True when the standard input is this terminal (typed lines are then echoed).
     bool reads_standard_input() const { return input_fd_ == 0; }

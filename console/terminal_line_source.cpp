@@ -75,7 +75,7 @@ void terminal_line_source::read_line() {
             ended_ = true;
             return;
         } else if (k.code == key_ctrl_c) {
-            device_.terminate(130);
+            device_.end_program(130);
         } else {
             continue;
         }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "conio.h"
+#include "console.h"
 
 namespace console {
 namespace {

@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "conio.h"
+#include "console.h"
 #include "format.h"
 #include "fuzz_check.h"
 #include "number_reference.h"
 #include "number_text.h"
 #include "screen_model.h"
+
+using namespace console::literals;
 
 namespace {
 

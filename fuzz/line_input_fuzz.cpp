@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint8_t ctrl_c = 3, backspace = 8, enter = 13, ctrl_z = 26, del = 127;
 constexpr std::uint8_t extended_marker = 0xE0;  // in the fuzz data: the next byte is a scan code
 
-// terminate() leaves the reading through this, as the program's end would.
+// end_program() leaves the reading through this, as the program's end would.
 struct program_ended {};
 
 // A screen whose every cell but the last differs from its neighbours, so that any cell the
@@ -51,8 +51,8 @@ public:
 
     void present(console::screen_model&) override {}
     void wait_readable(int, console::screen_model&) override { FUZZ_CHECK(false, "the line input waited on a descriptor"); }
-    [[noreturn]] void terminate(int status) override {
-        FUZZ_CHECK(ctrl_c_typed_ && status == 130, "terminate(" + std::to_string(status) + ")");
+    [[noreturn]] void end_program(int status) override {
+        FUZZ_CHECK(ctrl_c_typed_ && status == 130, "end_program(" + std::to_string(status) + ")");
         throw program_ended{};
     }
 

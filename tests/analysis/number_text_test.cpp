@@ -1,6 +1,6 @@
 #include "number_text.h"
 
-#include "conio.h"
+#include "console.h"
 #include "screen_model.h"
 
 #include <gtest/gtest.h>

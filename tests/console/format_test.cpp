@@ -1,4 +1,4 @@
-#include "conio.h"
+#include "console.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 
 #include "screen_model.h"
+
+using namespace console::literals;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ZK_03_07.h"
-#include "conio.h"
+#include "console.h"
 #include "fake_backend.h"
 #include "screen_model.h"
 

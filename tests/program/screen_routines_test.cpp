@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZK_03_07.h"
-#include "conio.h"
+#include "console.h"
 #include "screen_model.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 namespace test_support {
 
-// What fake_backend::terminate throws in place of ending the program. Not a std::exception,
+// What fake_backend::end_program throws in place of ending the program. Not a std::exception,
 // so that no handler in the code under test swallows it.
 struct program_terminated {
     int status;
@@ -36,7 +36,7 @@ public:
     void present(console::screen_model&) override { ++presents_; }
     console::key read_key(console::screen_model&) override;
     void wait_readable(int, console::screen_model&) override { ++waits_; }
-    [[noreturn]] void terminate(int status) override { throw program_terminated{status}; }
+    [[noreturn]] void end_program(int status) override { throw program_terminated{status}; }
 
 private:
     std::deque<console::key> keys_;

@@ -4,9 +4,11 @@
 // standard input, x lets an exception escape.
 #include <stdexcept>
 
-#include "conio.h"
+#include "console.h"
 #include "screen_model.h"
 #include "terminal_session.h"
+
+using namespace console::literals;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "conio.h"
+#include "console.h"
 
 #include <optional>
 
@@ -39,8 +39,8 @@ void refresh() {
     if (state().device) state().device->present(state().model);
 }
 
-void terminate(int status) {
-    if (state().device) state().device->terminate(status);
+void end_program(int status) {
+    if (state().device) state().device->end_program(status);
     std::exit(status);
 }
 
@@ -75,7 +75,7 @@ int getch() {
         s.scan_code.reset();
         return code;
     }
-    if (!s.device) console::terminate(1);
+    if (!s.device) console::end_program(1);
     console::key k = s.device->read_key(s.model);
     // A 0 always announces a scan code: a NUL typed as a key (Ctrl-Space) gives nothing.
     while (!k.extended && k.code == 0) k = s.device->read_key(s.model);

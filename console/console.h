@@ -1,5 +1,5 @@
-// The console: an 80x25 screen of coloured cells, a current window, colours and cursor,
-// formatted output and unechoed key reads.
+// The program's calls on the one attached console: an 80x25 screen of coloured cells, a
+// current window, colours and cursor, formatted output and unechoed key reads.
 #pragma once
 
 #include <span>
@@ -7,8 +7,6 @@
 
 #include "cp852_literal.h"
 #include "format.h"
-
-using namespace console::literals;  // "…"_cp852 wherever the console is used
 
 namespace console {
 
@@ -23,8 +21,8 @@ screen_model& screen();
 void attach(backend* device, byte_source* standard_input);
 // Shows the screen now, for long work between two key reads.
 void refresh();
-// Ends the program with `status`, giving the terminal back.
-[[noreturn]] void terminate(int status);
+// Gives the terminal back as it was found and ends the program with `status`.
+[[noreturn]] void end_program(int status);
 // One word of the standard input into `dest` (see word_reader).
 void read_word(std::span<char> dest);
 

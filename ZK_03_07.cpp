@@ -9,10 +9,11 @@
 #include <optional>
 
 #include "console.h"
+#include "cp852_literal.h"
 #include "screen_model.h"
 #include "terminal_session.h"
 
-using namespace console::literals;
+using namespace text::literals;
 
 std::int16_t klawisz = 0;
 std::int16_t dobry_plik = 1;

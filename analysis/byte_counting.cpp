@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text_mode.h"
+
 namespace analysis {
 
 namespace {
-
-constexpr unsigned char carriage_return = 13;
-constexpr unsigned char end_of_text = 26;
 
 // Eight tables, one for each byte of a 64-bit word, so that runs of one byte value do not
 // wait on each other's increments.
@@ -40,7 +39,7 @@ void count_piece(const unsigned char* data, std::size_t size, byte_counts& count
     }
     for (; i < size; ++i) ++tables[0][data[i]];
     for (std::size_t value = 0; value < 256; ++value) {
-        if (value == carriage_return) continue;
+        if (value == text::carriage_return) continue;
         std::uint64_t sum = 0;
         for (const auto& table : tables) sum += table[value];
         counts[value] += static_cast<std::int64_t>(sum);
@@ -51,7 +50,7 @@ void count_piece(const unsigned char* data, std::size_t size, byte_counts& count
 
 std::size_t count_text_bytes(std::span<const unsigned char> block, byte_counts& counts) {
     if (block.empty()) return 0;
-    const void* end_mark = std::memchr(block.data(), end_of_text, block.size());
+    const void* end_mark = std::memchr(block.data(), text::end_of_text, block.size());
     const std::size_t data_size =
         end_mark ? static_cast<std::size_t>(static_cast<const unsigned char*>(end_mark) - block.data())
                  : block.size();

@@ -2,6 +2,7 @@
 
 #include "cp852.h"
 #include "parallel_count.h"
+#include "text_mode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,9 +17,6 @@ namespace analysis {
 
 namespace {
 
-constexpr unsigned char carriage_return = 13;
-constexpr unsigned char end_of_text = 26;
-
 struct opened_file {
     int fd = -1;
     std::uint64_t size = 0;
@@ -28,7 +26,7 @@ struct opened_file {
 // the kind is checked on a non-blocking descriptor first.
 opened_file open_regular_file(std::string_view name) {
     if (name.empty()) return {};
-    const std::string path = console::cp852_text_to_utf8(name);
+    const std::string path = text::cp852_text_to_utf8(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {};
     struct stat info {};
@@ -84,13 +82,16 @@ bool text_file::get(char& byte) {
     while (!failed_) {
         if (next_ == buffered_ && !fill_buffer()) return false;
         const unsigned char value = buffer_[next_++];
-        if (value == carriage_return) continue;
-        if (value == end_of_text) {
+        switch (text::text_mode_role(value)) {
+        case text::text_mode_byte::dropped:
+            continue;
+        case text::text_mode_byte::ends_data:
             end_data();
             return false;
+        case text::text_mode_byte::kept:
+            byte = static_cast<char>(value);
+            return true;
         }
-        byte = static_cast<char>(value);
-        return true;
     }
     return false;
 }

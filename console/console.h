@@ -5,7 +5,6 @@
 #include <span>
 #include <type_traits>
 
-#include "cp852_literal.h"
 #include "format.h"
 
 namespace console {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "standard_input.h"
+#include "text_mode.h"
 
 namespace console {
 
@@ -15,12 +16,16 @@ int descriptor_source::get() {
             continue;
         }
         const std::optional<std::uint8_t> byte = decoder_.feed(buffer_[next_++]);
-        if (!byte || *byte == 13) continue;  // text mode drops every carriage return
-        if (*byte == 26) {                   // and ends at the first Ctrl-Z
+        if (!byte) continue;
+        switch (text::text_mode_role(*byte)) {
+        case text::text_mode_byte::dropped:
+            continue;
+        case text::text_mode_byte::ends_data:
             ended_ = true;
-            break;
+            return -1;
+        case text::text_mode_byte::kept:
+            return *byte;
         }
-        return *byte;
     }
     return -1;
 }

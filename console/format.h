@@ -140,7 +140,7 @@ public:
         detail::check_format<Args...>(text_);
     }
     template <std::size_t N>
-    consteval format_string(const cp852_text<N>& s) : text_(s.view()) {  // NOLINT(google-explicit-constructor)
+    consteval format_string(const text::cp852_text<N>& s) : text_(s.view()) {  // NOLINT(google-explicit-constructor)
         detail::check_format<Args...>(text_);
     }
     constexpr std::string_view text() const { return text_; }

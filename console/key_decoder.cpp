@@ -125,9 +125,9 @@ outcome finished(std::string_view sequence) {
 // bytes are not UTF-8. An unfinished character ends where the next one or an ASCII byte
 // begins, and that byte is left for the next key.
 outcome utf8_character(std::string_view bytes) {
-    utf8_decoder decoder;
+    text::utf8_decoder decoder;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0 && !between(bytes[i], 0x80, 0xBF)) return drop(i);
+        if (i > 0 && !text::is_utf8_continuation(static_cast<std::uint8_t>(bytes[i]))) return drop(i);
         const auto cp852 = decoder.feed(static_cast<std::uint8_t>(bytes[i]));
         if (cp852) return give(key{*cp852, false}, i + 1);
         if (!decoder.in_character()) return drop(i + 1);

@@ -1,6 +1,6 @@
 #include "renderer.h"
 
-#include "cp852.h"
+#include "cell_glyphs.h"
 
 namespace console {
 

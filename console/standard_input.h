@@ -72,7 +72,7 @@ private:
     std::array<unsigned char, 4096> buffer_{};
     std::size_t next_ = 0;
     std::size_t size_ = 0;
-    utf8_decoder decoder_;
+    text::utf8_decoder decoder_;
     bool ended_ = false;
 };
 

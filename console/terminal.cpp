@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "utf8_decoder.h"
+
 namespace console {
 namespace {
 
@@ -66,7 +68,7 @@ constexpr int sequence_wait_ms = 25;
 std::size_t text_columns(std::string_view utf8) {
     std::size_t n = 0;
     for (const char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+        if (!text::is_utf8_continuation(static_cast<std::uint8_t>(c))) ++n;
     return n;
 }
 
@@ -100,7 +102,7 @@ std::string small_terminal_notice(int columns, int rows) {
             std::size_t taken_columns = 0;
             while (take < word.size() && (taken_columns < width - line_columns || taken_columns == 0)) {
                 ++take;
-                while (take < word.size() && (static_cast<unsigned char>(word[take]) & 0xC0) == 0x80) ++take;
+                while (take < word.size() && text::is_utf8_continuation(static_cast<std::uint8_t>(word[take]))) ++take;
                 ++taken_columns;
             }
             out.append(word.substr(0, take));

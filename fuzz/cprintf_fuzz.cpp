@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "console.h"
+#include "cp852_literal.h"
 #include "format.h"
 #include "fuzz_check.h"
 #include "number_reference.h"
 #include "number_text.h"
 #include "screen_model.h"
 
-using namespace console::literals;
+using namespace text::literals;
 
 namespace {
 

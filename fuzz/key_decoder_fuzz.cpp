@@ -118,7 +118,7 @@ std::vector<console::key> whole_stretches(const run& r) {
 // byte, an unfinished character at a settled point dropped.
 std::vector<console::key> typed_text(const run& r) {
     std::vector<console::key> keys;
-    console::utf8_decoder decoder;
+    text::utf8_decoder decoder;
     std::size_t next_settled = 0;
     for (std::size_t i = 0; i < r.bytes.size(); ++i) {
         while (next_settled < r.settled.size() && r.settled[next_settled] == i) {

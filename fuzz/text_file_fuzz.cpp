@@ -1,5 +1,5 @@
 // Random data in a file, read in text mode through get() and counted with count_rest() in
-// random block sizes and thread counts, against the text-mode rules done by hand: every
+// random block sizes and thread counts, against text mode's byte-by-byte reference: every
 // byte 13 dropped, the first byte 26 ends the data.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,6 +14,7 @@
 #include "byte_counting.h"
 #include "fuzz_check.h"
 #include "text_file.h"
+#include "text_mode.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ void write_file(const std::string& bytes) {
     FUZZ_CHECK(fd >= 0, "cannot open " + file_name());
     FUZZ_CHECK(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "short write");
     ::close(fd);
-}
-
-std::string text_mode_data(const std::string& bytes) {
-    std::string data;
-    for (const char c : bytes) {
-        if (c == 26) break;
-        if (c != 13) data += c;
-    }
-    return data;
 }
 
 analysis::text_file_options any_options(FuzzedDataProvider& input) {
@@ -73,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::size_t gets = input.ConsumeIntegralInRange<std::size_t>(0, 64);
     const std::string content = input.ConsumeRemainingBytesAsString();
     write_file(content);
-    const std::string data = text_mode_data(content);
+    const std::string data = text::text_mode_data(content);
 
     {  // Byte by byte.
         analysis::text_file file(file_name(), options);

@@ -22,7 +22,7 @@ using analysis::text_file;
 using analysis::text_file_options;
 using text_file_fixtures::counts_of;
 using text_file_fixtures::scratch_dir;
-using text_file_fixtures::text_data;
+using text::text_mode_data;
 
 // Random bytes of every value but 26, so that only the bytes a case places end the data.
 std::string random_bytes(std::size_t size, std::uint32_t seed) {
@@ -73,7 +73,7 @@ TEST(count_text_bytes, agrees_with_the_literal_definition_at_every_alignment) {
             const std::size_t stopped = analysis::count_text_bytes(
                 {reinterpret_cast<const unsigned char*>(block.data()), block.size()}, counts);
             EXPECT_EQ(stopped, c.end_at == none ? c.size : c.end_at);
-            EXPECT_EQ(counts, plus(earlier_counts(), counts_of(text_data(block))));
+            EXPECT_EQ(counts, plus(earlier_counts(), counts_of(text_mode_data(block))));
         }
     }
 }
@@ -131,7 +131,7 @@ TEST_P(file_counting, agrees_with_the_literal_definition) {
     put(c.carriage_returns, 13);
     put(c.end_marks, 26);
     const std::string name = dir.write("f.bin", raw);
-    const std::string expected = text_data(raw);
+    const std::string expected = text_mode_data(raw);
 
     text_file_options options;
     options.block_size = c.block;
@@ -221,7 +221,7 @@ TEST_F(memory_file_stretch, stops_at_a_read_error_in_a_later_part) {
     const analysis::stretch_end end = count(counts);
     EXPECT_EQ(end.how, analysis::stretch_end::kind::read_error);
     EXPECT_EQ(end.offset, reinterpret_cast<std::uintptr_t>(mapped) + page);
-    EXPECT_EQ(counts, counts_of(text_data(bytes)));
+    EXPECT_EQ(counts, counts_of(text_mode_data(bytes)));
 }
 
 TEST_F(memory_file_stretch, ends_at_a_26_before_the_read_error) {
@@ -232,7 +232,7 @@ TEST_F(memory_file_stretch, ends_at_a_26_before_the_read_error) {
     const analysis::stretch_end end = count(counts);
     EXPECT_EQ(end.how, analysis::stretch_end::kind::data_end);
     EXPECT_EQ(end.offset, reinterpret_cast<std::uintptr_t>(mapped) + page - 3);
-    EXPECT_EQ(counts, counts_of(text_data(bytes)));
+    EXPECT_EQ(counts, counts_of(text_mode_data(bytes)));
 }
 
 // A file far past 4 GiB, sparse so that it costs no disk: its zeros and the few bytes

@@ -1,8 +1,9 @@
-// What the text file tests share: a scratch directory for their files, and the literal
-// one-byte-at-a-time definition of text-mode reading that the stream must agree with.
+// What the text file tests share: a scratch directory for their files, and the counts a
+// text gives (text mode's byte-by-byte reference is text_mode_data).
 #pragma once
 
 #include "byte_counting.h"
+#include "text_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@
 #include <string_view>
 
 namespace text_file_fixtures {
-
-// The bytes text-mode reading delivers from raw file contents: 13 dropped, 26 ends them.
-inline std::string text_data(std::string_view raw) {
-    std::string data;
-    for (const char c : raw) {
-        if (c == 26) break;
-        if (c != 13) data += c;
-    }
-    return data;
-}
 
 inline analysis::byte_counts counts_of(std::string_view data) {
     analysis::byte_counts counts{};

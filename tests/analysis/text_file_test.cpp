@@ -23,7 +23,7 @@ using analysis::text_file;
 using analysis::text_file_options;
 using text_file_fixtures::counts_of;
 using text_file_fixtures::scratch_dir;
-using text_file_fixtures::text_data;
+using text::text_mode_data;
 
 text_file_options with_block(std::size_t block_size) {
     text_file_options options;
@@ -52,7 +52,7 @@ protected:
 // reads of 1 and 3 bytes crossing every position and one read holding the whole file.
 TEST_P(text_file_contents, get_count_rest_and_their_mix_agree_with_text_mode) {
     const std::string name = dir.write("f.txt", GetParam().raw);
-    const std::string expected = text_data(GetParam().raw);
+    const std::string expected = text_mode_data(GetParam().raw);
     for (const std::size_t block : {1, 3, 4096}) {
         SCOPED_TRACE("block " + std::to_string(block));
         {
@@ -142,8 +142,8 @@ TEST(text_file_name, is_code_page_852_given_to_the_system_as_utf8) {
     std::string utf8_name;
     std::string cp852_name;
     for (const char32_t c : letters) {
-        console::append_utf8(utf8_name, c);
-        cp852_name += static_cast<char>(*console::unicode_to_cp852(c));
+        text::append_utf8(utf8_name, c);
+        cp852_name += static_cast<char>(*text::unicode_to_cp852(c));
     }
     dir.write(utf8_name, "ok");
     text_file file((dir.path().string() + "/") + cp852_name);
@@ -178,7 +178,7 @@ TEST(text_file_size, is_read_past_when_the_file_holds_more) {
     text_file file("/proc/self/cmdline");
     byte_counts counts{};
     file.count_rest(counts);
-    EXPECT_EQ(counts, counts_of(text_data(raw)));
+    EXPECT_EQ(counts, counts_of(text_mode_data(raw)));
     EXPECT_TRUE(file.eof());
 }
 

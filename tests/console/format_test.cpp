@@ -8,9 +8,10 @@
 #include <ostream>
 #include <string>
 
+#include "cp852_literal.h"
 #include "screen_model.h"
 
-using namespace console::literals;
+using namespace text::literals;
 
 namespace {
 

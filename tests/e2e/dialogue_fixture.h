@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "utf8_decoder.h"
 
 namespace dialogue {
 
@@ -76,7 +77,7 @@ private:
 inline std::vector<std::string> characters_of(std::string_view utf8) {
     std::vector<std::string> out;
     for (const char byte : utf8) {
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80 || out.empty()) out.emplace_back();
+        if (!text::is_utf8_continuation(static_cast<std::uint8_t>(byte)) || out.empty()) out.emplace_back();
         out.back() += byte;
     }
     return out;

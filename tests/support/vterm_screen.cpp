@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "cell_glyphs.h"
 #include "cp852.h"
 
 namespace test_support {
@@ -28,7 +29,7 @@ std::string text_of(const VTermScreenCell& raw) {
     if (raw.chars[0] == 0) return std::string(1, ' ');
     std::string text;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i)
-        console::append_utf8(text, static_cast<char32_t>(raw.chars[i]));
+        text::append_utf8(text, static_cast<char32_t>(raw.chars[i]));
     return text;
 }
 

@@ -5,10 +5,11 @@
 #include <stdexcept>
 
 #include "console.h"
+#include "cp852_literal.h"
 #include "screen_model.h"
 #include "terminal_session.h"
 
-using namespace console::literals;
+using namespace text::literals;
 
 namespace {
 

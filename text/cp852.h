@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace text {
 
 // The glyph each byte shows on the screen: the PC glyphs for 0-31 and 127, ASCII, then the
 // Central European letters and box drawing of 128-255.
@@ -83,9 +83,4 @@ constexpr void append_utf8(std::string& out, char32_t c) {
 // Code page 852 text as UTF-8, as the system wants a file name.
 std::string cp852_text_to_utf8(std::string_view cp852);
 
-// The UTF-8 bytes that show a cell's byte in exactly one terminal column. The soft hyphen
-// (0xF0) would take no column on many terminals, so it shows as a hyphen; the no-break
-// space (0xFF) as a space, and 0 as a blank.
-std::string_view cp852_cell_utf8(std::uint8_t byte);
-
-}  // namespace console
+}  // namespace text

@@ -8,7 +8,10 @@
 
 #include "cp852.h"
 
-namespace console {
+namespace text {
+
+// A byte that continues a UTF-8 character (10xxxxxx) and never begins one.
+constexpr bool is_utf8_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 class utf8_decoder {
 public:
@@ -20,7 +23,7 @@ public:
             remaining_ = 0;
             return byte;
         }
-        if (byte < 0xC0) {
+        if (is_utf8_continuation(byte)) {
             if (remaining_ == 0) return std::nullopt;  // a continuation with nothing to continue
             value_ = (value_ << 6) | (byte & 0x3Fu);
             if (--remaining_ > 0) return std::nullopt;
@@ -68,4 +71,4 @@ private:
     int length_ = 0;
 };
 
-}  // namespace console
+}  // namespace text

@@ -8,7 +8,7 @@
 #include "cp852.h"
 #include "utf8_decoder.h"
 
-namespace console {
+namespace text {
 
 // A UTF-8 string literal, as a template argument.
 template <std::size_t N>
@@ -64,4 +64,4 @@ constexpr const auto& operator""_cp852() {
 }
 }  // namespace literals
 
-}  // namespace console
+}  // namespace text

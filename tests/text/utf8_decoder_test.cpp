@@ -8,7 +8,7 @@
 
 #include "cp852.h"
 
-namespace console {
+namespace text {
 namespace {
 
 // Every byte fed, the code page 852 bytes that came out.
@@ -80,4 +80,4 @@ TEST(Utf8Decoder, TellsWhileACharacterIsUnfinishedAndForgetsItOnReset) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace text

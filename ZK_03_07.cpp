@@ -3,8 +3,6 @@
 #include "ZK_03_07.h"
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -58,13 +56,11 @@ private:
     int x_, y_, kolor_, tlo_;
 };
 
-// How far the counting of a long file has got, on the status line; the file-name request
-// comes back once the counting ends.
+// How far the counting of a long file has got, on the status line, redrawn only when the
+// per cent changes; the file-name request comes back once the counting ends.
 class postep_liczenia {
 public:
-    void operator()(std::uint64_t zrobione, std::uint64_t rozmiar) {
-        using namespace std::chrono;
-        if (steady_clock::now() - poczatek_ < milliseconds(330)) return;
+    void pokaz(std::uint64_t zrobione, std::uint64_t rozmiar) {
         const int procent = rozmiar == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, zrobione * 100 / rozmiar));
         if (procent == pokazany_) return;
         pokazany_ = procent;
@@ -81,7 +77,6 @@ public:
     }
 
 private:
-    std::chrono::steady_clock::time_point poczatek_ = std::chrono::steady_clock::now();
     int pokazany_ = -1;
 };
 
@@ -322,7 +317,9 @@ int main() {
         } else {
             // 9-10. Count; a read error ends the program at once.
             postep_liczenia postep;
-            czytaj_plik->count_rest(tablica_znakow, std::ref(postep));
+            czytaj_plik->count_rest(tablica_znakow, [&postep](std::uint64_t zrobione, std::uint64_t rozmiar, bool pokaz) {
+                if (pokaz) postep.pokaz(zrobione, rozmiar);
+            });
             postep.zakoncz();
             if (!czytaj_plik->eof()) {
                 cprintf("Błąd odczytu!"_cp852);

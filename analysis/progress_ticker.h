@@ -1,24 +1,30 @@
 // Reporting the progress of counting now and then: every interval of wall time from the
-// start, never for counting done sooner.
+// start, never for counting done sooner. Each report says whether the first report's delay
+// has passed, before which the progress is not to be shown.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace analysis {
 
-// Called now and then while counting a large file: how many of its bytes are done so far.
-using count_progress = std::function<void(std::uint64_t done, std::uint64_t size)>;
+// Called every interval while counting a large file: how many of its bytes are done so far,
+// and whether to show that yet.
+using count_progress = std::function<void(std::uint64_t done, std::uint64_t size, bool show)>;
 
 class progress_ticker {
 public:
     using clock = std::chrono::steady_clock;
 
-    progress_ticker(const count_progress& progress, std::uint64_t size, clock::duration interval)
-        : progress_(progress), size_(size), interval_(interval), next_(clock::now() + interval) {}
-    // It keeps a reference: a temporary would be gone before the first report.
-    progress_ticker(count_progress&&, std::uint64_t, clock::duration) = delete;
+    progress_ticker(count_progress progress, std::uint64_t size, clock::duration interval,
+                    clock::duration first_report_delay)
+        : progress_(std::move(progress)), size_(size), interval_(interval) {
+        const clock::time_point start = clock::now();
+        next_ = start + interval;
+        shown_from_ = start + first_report_delay;
+    }
 
     // When the next report is due.
     clock::time_point next() const { return next_; }
@@ -28,14 +34,15 @@ public:
         const clock::time_point now = clock::now();
         if (now < next_) return;
         next_ = now + interval_;
-        if (progress_) progress_(done, size_);
+        if (progress_) progress_(done, size_, now >= shown_from_);
     }
 
 private:
-    const count_progress& progress_;
+    count_progress progress_;
     std::uint64_t size_;
     clock::duration interval_;
     clock::time_point next_;
+    clock::time_point shown_from_;
 };
 
 }  // namespace analysis

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <span>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,9 +108,9 @@ bool text_file::count_buffered(byte_counts& counts) {
     return true;
 }
 
-void text_file::count_rest(byte_counts& counts, const count_progress& progress) {
+void text_file::count_rest(byte_counts& counts, count_progress progress) {
     if (failed_ || !count_buffered(counts)) return;
-    progress_ticker ticker(progress, size_, options_.progress_interval);
+    progress_ticker ticker(std::move(progress), size_, options_.progress_interval, options_.first_progress_delay);
     // The bytes the size promises are shared out by offset; whatever the file holds past
     // them is read on in order, as files that tell no size need.
     const unsigned threads = parallel_threads(offset_, size_, options_);

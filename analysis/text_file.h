@@ -33,7 +33,7 @@ public:
     // Adds every remaining byte of the data to `counts`, exactly as reading them one by
     // one with get() until it fails would, and leaves the stream in the state that leaves.
     // A large file is shared out among threads; `progress` is called from this thread.
-    void count_rest(byte_counts& counts, const count_progress& progress = {});
+    void count_rest(byte_counts& counts, count_progress progress = {});
 
 private:
     // Reads the next block into the buffer; false, with the state set, when none came.

@@ -204,8 +204,7 @@ protected:
         text_file_options options;
         options.block_size = 512;
         const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-        const analysis::count_progress no_progress;
-        analysis::progress_ticker ticker(no_progress, 0, options.progress_interval);
+        analysis::progress_ticker ticker({}, 0, options.progress_interval, options.first_progress_delay);
         return analysis::count_in_parallel(fd, begin, begin + 2 * page, 2, counts, ticker, options);
     }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -185,14 +186,15 @@ TEST(text_file_size, is_read_past_when_the_file_holds_more) {
 struct progress_call {
     std::uint64_t done;
     std::uint64_t size;
+    bool show;
     std::thread::id thread;
 };
 
 class text_file_progress : public testing::Test {
 protected:
     std::vector<progress_call> calls;
-    analysis::count_progress record = [this](std::uint64_t done, std::uint64_t size) {
-        calls.push_back({done, size, std::this_thread::get_id()});
+    analysis::count_progress record = [this](std::uint64_t done, std::uint64_t size, bool show) {
+        calls.push_back({done, size, show, std::this_thread::get_id()});
     };
     scratch_dir dir;
 };
@@ -225,6 +227,24 @@ TEST_F(text_file_progress, is_reported_from_the_calling_thread_with_the_size_at_
     }
 }
 
+// Every interval brings a report; only those after the first report's delay are to be shown.
+TEST_F(text_file_progress, is_to_be_shown_once_the_first_delay_has_passed) {
+    const std::string name = dir.write("f.txt", std::string(std::size_t{64} << 10, 'a'));
+    for (const bool delay_passed : {false, true}) {
+        SCOPED_TRACE(delay_passed ? "no delay" : "a delay longer than the count");
+        calls.clear();
+        text_file_options options = with_block(4096);
+        options.threads = 1;
+        options.progress_interval = {};
+        options.first_progress_delay = delay_passed ? std::chrono::hours(0) : std::chrono::hours(1);
+        text_file file(name, options);
+        byte_counts counts{};
+        file.count_rest(counts, record);
+        ASSERT_FALSE(calls.empty());
+        for (const progress_call& call : calls) EXPECT_EQ(call.show, delay_passed);
+    }
+}
+
 TEST_F(text_file_progress, is_not_reported_for_counting_done_at_once) {
     text_file file(dir.write("f.txt", "short\n"));
     byte_counts counts{};
@@ -247,7 +267,7 @@ TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined
     options.progress_interval = {};
     text_file file(name, options);
     byte_counts counts{};
-    EXPECT_THROW(file.count_rest(counts, [](std::uint64_t, std::uint64_t) { throw std::runtime_error("stop"); }),
+    EXPECT_THROW(file.count_rest(counts, [](std::uint64_t, std::uint64_t, bool) { throw std::runtime_error("stop"); }),
                  std::runtime_error);
 }
 

@@ -1,6 +1,6 @@
 // The standard input as the program reads it: whitespace-delimited words, in text mode
-// (CR dropped, a Ctrl-Z ends the input), from the terminal's line input or from a pipe or
-// a file, the same way.
+// (text_mode.h), from the terminal's line input or from a pipe or a file, the same way.
+// One seam, three files: word_reader.cpp, terminal_line_source.cpp, descriptor_source.cpp.
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@ public:
     virtual int get() = 0;
 };
 
+// Implemented in word_reader.cpp.
 class word_reader {
 public:
     explicit word_reader(byte_source& source) : source_(source) {}
@@ -39,6 +40,7 @@ private:
 // A line typed at the terminal and echoed at the cursor, in the current colours, without
 // ever leaving the current window; Backspace edits it, Enter ends it. Ctrl-Z, or Ctrl-D on
 // an empty line, ends the input; Ctrl-C ends the program with status 130.
+// Implemented in terminal_line_source.cpp.
 class terminal_line_source final : public byte_source {
 public:
     terminal_line_source(backend& device, screen_model& screen) : device_(device), screen_(screen) {}
@@ -57,6 +59,7 @@ private:
 
 // The standard input when it is a pipe or a file: read as it comes, UTF-8 decoded to code
 // page 852, nothing echoed. The screen is shown before each wait for more input.
+// Implemented in descriptor_source.cpp.
 class descriptor_source final : public byte_source {
 public:
     descriptor_source(backend& device, screen_model& screen, int fd) : device_(device), screen_(screen), fd_(fd) {}

@@ -91,8 +91,8 @@ constexpr bool all_digits(std::string_view s) { return std::all_of(s.begin(), s.
 // A modified key carries its modifier as the last parameter ("1;5A", "3;2~", SS3 "5P"), and
 // rxvt marks it by the final byte instead ("7^", "7$", "7@"): each maps to the plain key.
 std::string unmodified(std::string_view sequence) {
-    const char intro = sequence[1];
     if (sequence.size() < 3 || sequence.substr(0, 3) == "\x1b[[") return std::string(sequence);
+    const char intro = sequence[1];
     std::string_view parameters = sequence.substr(2, sequence.size() - 3);
     char final_byte = sequence.back();
     if (!std::all_of(parameters.begin(), parameters.end(),
@@ -190,6 +190,12 @@ outcome decode(std::string_view bytes) {
     return utf8_character(bytes);
 }
 
+// How many of the buffered bytes from `at` on came before expire() was called at
+// `closed_end`: no byte fed later may complete a sequence they begin.
+constexpr std::size_t closed_from(std::size_t closed_end, std::size_t at) {
+    return closed_end > at ? closed_end - at : 0;
+}
+
 // `bytes` begin with `closed` bytes that no more will follow, as expire() said: something
 // still unfinished within them is settled now.
 outcome resolve(std::string_view bytes, std::size_t closed) {
@@ -209,7 +215,7 @@ void key_decoder::feed(std::string_view bytes) {
     if (closed_end_ > start_)
         while (const auto k = decode()) settled_.push_back(*k);
     buffer_.erase(0, start_);
-    closed_end_ = closed_end_ > start_ ? closed_end_ - start_ : 0;
+    closed_end_ = closed_from(closed_end_, start_);
     start_ = 0;
     buffer_ += bytes;
 }
@@ -224,8 +230,7 @@ std::optional<key> key_decoder::next() {
 std::optional<key> key_decoder::decode() {
     while (start_ < buffer_.size()) {
         const std::string_view rest = std::string_view(buffer_).substr(start_);
-        const std::size_t closed = closed_end_ > start_ ? closed_end_ - start_ : 0;
-        const outcome result = resolve(rest, closed);
+        const outcome result = resolve(rest, closed_from(closed_end_, start_));
         if (result.what == outcome::kind::incomplete) return std::nullopt;
         if (result.what == outcome::kind::overlong) {
             // Keep it a sequence that matches no key, so that its remaining bytes are
@@ -246,8 +251,7 @@ std::optional<key> key_decoder::decode() {
 bool key_decoder::waiting_for_more() const {
     const std::string_view bytes = buffer_;
     for (std::size_t at = start_; at < bytes.size();) {
-        const std::size_t closed = closed_end_ > at ? closed_end_ - at : 0;
-        const outcome result = resolve(bytes.substr(at), closed);
+        const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at));
         if (result.what == outcome::kind::incomplete || result.what == outcome::kind::overlong)
             return true;
         at += result.length;

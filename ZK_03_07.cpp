@@ -316,6 +316,8 @@ int main() {
             dobry_plik = 0;
         } else {
             // 9-10. Count; a read error ends the program at once.
+            // The counting reports every interval; the status line shows it once the first
+            // report's delay has passed.
             postep_liczenia postep;
             czytaj_plik->count_rest(tablica_znakow, [&postep](std::uint64_t zrobione, std::uint64_t rozmiar, bool pokaz) {
                 if (pokaz) postep.pokaz(zrobione, rozmiar);

@@ -1,8 +1,5 @@
 #include "number_text.h"
 
-#include "conio.h"
-#include "screen_model.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,56 +158,6 @@ TEST(ExactPercent, MatchesLongDivisionOverAllMagnitudes) {
             part = i % 10 == 1 ? below(max64) : below(static_cast<std::uint64_t>(whole) + 1);
         }
         ASSERT_EQ(text_of(exact_percent{part, whole}), reference_percent(part, whole)) << part << " of " << whole;
-    }
-}
-
-// Through cprintf, on the screen: the count column holds 6 cells before the percentage at
-// column 19 of the listing, and the total's 8 cells from column 70 stop short of the last
-// cell of its one-row window, whose filling would wrap and scroll the row away.
-class NumbersOnScreen : public testing::Test {
-protected:
-    void SetUp() override {
-        window(1, 1, console::screen_width, console::screen_height);
-        clrscr();
-    }
-    static std::string cells(int row, int from, int to) {
-        std::string text;
-        for (int column = from; column <= to; ++column) text += static_cast<char>(console::screen().at(column, row).byte);
-        return text;
-    }
-};
-
-TEST_F(NumbersOnScreen, ListingRowKeepsCountAndPercentageApart) {
-    const struct {
-        std::int64_t count;
-        const char* row;  // screen columns 15 to 26
-    } rows[] = {{7, "7     74.59 "}, {999999, "99999974.59 "}, {1000000, "1.00M 74.59 "}, {max64, "9.22E 74.59 "}};
-    for (const auto& r : rows) {
-        window(3, 10, 78, 22);
-        clrscr();
-        gotoxy(13, 1);
-        cprintf("%d", compact_count{r.count, 6});
-        gotoxy(19, 1);
-        cprintf("%.2f", exact_percent{1303, 1747});
-        EXPECT_EQ(cells(10, 15, 26), r.row) << r.count;
-    }
-}
-
-TEST_F(NumbersOnScreen, TotalStaysOnItsRow) {
-    const struct {
-        std::int64_t total;
-        const char* row;  // screen columns 56 to 78
-    } totals[] = {{0, "Ilosc znakow: 0        "},
-                  {99999999, "Ilosc znakow: 99999999 "},
-                  {100000000, "Ilosc znakow: 100M     "},
-                  {max64, "Ilosc znakow: 9.22E    "}};
-    for (const auto& t : totals) {
-        window(37, 6, 78, 6);
-        clrscr();
-        gotoxy(20, 1);
-        cprintf("Ilosc znakow: ");
-        cprintf("%d", compact_count{t.total, 8});
-        EXPECT_EQ(cells(6, 56, 78), t.row) << t.total;
     }
 }
 

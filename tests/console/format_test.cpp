@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "row_bytes.h"
 #include "screen_model.h"
 
 namespace {
@@ -23,9 +24,7 @@ void PrintTo(const print_case& c, std::ostream* os) { *os << c.name; }
 
 std::string written_on_first_row() {
     const console::screen_model& s = console::screen();
-    std::string out;
-    for (int column = 1; column < s.cursor_column(); ++column) out += static_cast<char>(s.at(column, 1).byte);
-    return out;
+    return test_support::row_bytes(s, 1, 1, s.cursor_column() - 1);
 }
 
 void clear_whole_screen() {

@@ -7,15 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "row_bytes.h"
+
 namespace console {
 namespace {
 
-// The bytes of screen row `row`, columns `from` to `to`.
-std::string text(const screen_model& s, int row, int from, int to) {
-    std::string out;
-    for (int column = from; column <= to; ++column) out += static_cast<char>(s.at(column, row).byte);
-    return out;
-}
+using test_support::row_bytes;
 
 // Every cell of the screen outside `r` is the same in both.
 bool same_outside(const screen_model& a, const screen_model& b, rect r) {
@@ -143,7 +140,7 @@ TEST_P(Bytes, MoveTheCursorByTheirRules) {
     EXPECT_EQ(s.cursor_column(), c.column);
     EXPECT_EQ(s.cursor_row(), c.row);
     EXPECT_EQ(s.take_bells(), c.bells);
-    EXPECT_EQ(text(s, 6, 11, 11) + text(s, 10, 11, 11), "15");
+    EXPECT_EQ(row_bytes(s, 6, 11, 11) + row_bytes(s, 10, 11, 11), "15");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,8 +248,8 @@ TEST(ScreenModel, ScrollMovesOnlyTheWindowsRectangle) {
     s.put('Z');
 
     EXPECT_TRUE(same_outside(s, before, {11, 6, 20, 10}));
-    for (int row = 6; row <= 8; ++row) EXPECT_EQ(text(s, row, 11, 20), std::string(10, 'a' + row)) << "row " << row;
-    EXPECT_EQ(text(s, 9, 11, 20), "jjjjjjjjjZ");
+    for (int row = 6; row <= 8; ++row) EXPECT_EQ(row_bytes(s, row, 11, 20), std::string(10, 'a' + row)) << "row " << row;
+    EXPECT_EQ(row_bytes(s, 9, 11, 20), "jjjjjjjjjZ");
     for (int column = 11; column <= 20; ++column) EXPECT_EQ(s.at(column, 10), (cell{' ', 2, 0}));
     EXPECT_EQ(s.cursor_column(), 11);
     EXPECT_EQ(s.cursor_row(), 10);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_backend.h"
+#include "row_bytes.h"
 #include "screen_model.h"
 
 namespace {
@@ -22,6 +23,7 @@ using console::cell;
 using console::key;
 using console::screen_model;
 using test_support::fake_backend;
+using test_support::row_bytes;
 
 constexpr std::size_t name_size = 80;  // the program's name buffer
 
@@ -29,13 +31,6 @@ std::string read_word(console::word_reader& words, std::size_t size = name_size)
     std::vector<char> dest(size, '#');
     words.read(dest);
     return std::string(dest.data());
-}
-
-// The bytes of a screen row from `from` to `to`, both included.
-std::string row_text(const screen_model& screen, int row, int from, int to) {
-    std::string text;
-    for (int column = from; column <= to; ++column) text += static_cast<char>(screen.at(column, row).byte);
-    return text;
 }
 
 // ---- Words -------------------------------------------------------------------------------
@@ -124,7 +119,7 @@ TEST_P(terminal_editing, EchoesTheLineAtTheCursorAndHandsItOutAfterEnter) {
     for (const key k : c.keys) device.press(k);
 
     EXPECT_EQ(read_word(words), c.word);
-    EXPECT_EQ(row_text(screen, row, left, left + 5), c.field);
+    EXPECT_EQ(row_bytes(screen, row, left, left + 5), c.field);
     for (std::size_t i = 0; i < c.word.size(); ++i)
         EXPECT_EQ(screen.at(left + static_cast<int>(i), row), (cell{static_cast<std::uint8_t>(c.word[i]), 14, 1}));
     // Enter is not echoed: the cursor stays after the name and the next cell is as it was.
@@ -173,7 +168,7 @@ TEST(terminal_long_line, ShowsItsTailWithinTheWindowsRow) {
 
     const std::string kept = line.substr(0, 28);
     EXPECT_EQ(read_word(words), kept);
-    EXPECT_EQ(row_text(screen, 7, 34, 59), kept.substr(2));  // the last 26 characters
+    EXPECT_EQ(row_bytes(screen, 7, 34, 59), kept.substr(2));  // the last 26 characters
     EXPECT_EQ(screen.cursor_column(), 60);
     EXPECT_EQ(screen.cursor_row(), 7);
     const cell blank_field{' ', 7, 2};
@@ -200,14 +195,14 @@ TEST_F(terminal_input, TheSecondWordOfALineIsTakenWithoutReadingAKey) {
 
     EXPECT_EQ(read_word(words), "b.txt");  // a key read here would throw: none is left
     EXPECT_EQ(device.keys_read(), keys_read);
-    EXPECT_EQ(row_text(screen, row, left, right), std::string(42, ' '));  // nothing echoed
+    EXPECT_EQ(row_bytes(screen, row, left, right), std::string(42, ' '));  // nothing echoed
 }
 
 TEST_F(terminal_input, BlankLinesAreSkippedAndEachLineEchoesWhereTheLastLeftTheCursor) {
     device.type("\r  \r\tx\r");
     EXPECT_EQ(read_word(words), "x");
     // Every line starts its echo where the last one left the cursor; Enter moves it nowhere.
-    EXPECT_EQ(row_text(screen, row, left, left + 4), "  x  ");
+    EXPECT_EQ(row_bytes(screen, row, left, left + 4), "  x  ");
     EXPECT_EQ(screen.cursor_column(), left + 3);
 }
 

@@ -43,12 +43,6 @@ void expect_terminal_given_back(const pty_session& session) {
     EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
 }
 
-std::string repeated_text(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
 // The input frame's bottom edge, which an echo that wrapped would run into.
 ::testing::AssertionResult input_frame_closed(const vterm_screen& s) {
     return shows(s, 2, 7, "└" + repeated_text("─", 76) + "┘", light_grey);
@@ -150,10 +144,7 @@ TEST(bad_inputs_typing, an_empty_pipe_makes_every_pass_a_bad_name_at_once) {
     EXPECT_EQ(field(session.screen()), blanks(42));
     // Two more passes, neither waiting: an Esc at a name prompt would be ignored.
     session.send("Rr");
-    session.send(escape);
-    ASSERT_TRUE(reaches(session, at_closing_screen, "the closing screen"));
-    session.send(" ");
-    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(session));
 }
 
 // --- Files with little text, or much ----------------------------------------------------
@@ -299,8 +290,7 @@ std::string wait_name(wait_point w) {
     session.send("\r");
     if (auto shown = reaches(session, waiting_at(end_prompt), "the end prompt"); !shown || where == wait_point::end_prompt)
         return shown;
-    session.send(escape);
-    return reaches(session, at_closing_screen, "the closing screen");
+    return esc_to_closing_screen(session);
 }
 
 class bad_inputs_signals : public ::testing::TestWithParam<std::tuple<wait_point, int>> {};

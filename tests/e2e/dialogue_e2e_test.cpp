@@ -22,12 +22,6 @@ std::string distinct_codes(int count) {
 
 std::string repeated(char c, std::size_t times) { return std::string(times, c); }
 
-std::string repeated_text(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
 // Types a name at the main form and waits for the status line that follows it.
 ::testing::AssertionResult analyse(pty_session& session, std::string_view name, const status_line& then) {
     session.send(std::string(name) + "\r");
@@ -84,8 +78,7 @@ TEST(dialogue_intro, esc_at_the_end_prompt_shows_the_closing_screen_and_its_key_
     const auto session = start_at_form();
     session->send(ctrl_z);  // a bad name at once: the quickest way to an end prompt
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
+    ASSERT_TRUE(esc_to_closing_screen(*session));
     const vterm_screen& s = session->screen();
     expect_intro_panels(s);
     EXPECT_EQ(cells(s, 21, 24, 78), blanks(55)) << "an opening message on the closing screen";
@@ -282,7 +275,7 @@ TEST_P(dialogue_pages, a_full_page_waits_for_enter_or_esc_then_the_end_prompt_fo
             continue;
         }
         const char code = static_cast<char>(c.first_after + r - 1);
-        EXPECT_TRUE(shows(s, 5, 9 + r, std::string(1, code), r % 2 == 1 ? light_grey : cyan));
+        EXPECT_TRUE(shows(s, listing_column::character, 9 + r, std::string(1, code), r % 2 == 1 ? light_grey : cyan));
     }
 }
 
@@ -313,7 +306,7 @@ TEST_P(dialogue_page_prompt_ignores, keys_other_than_enter_and_esc) {
     ASSERT_TRUE(analyse(*session, "p.txt", page_prompt));
     session->send(std::string(GetParam().bytes) + "\r");
     ASSERT_TRUE(reaches(
-        *session, [](const vterm_screen& s) { return shows_status(s, page_prompt) && s.text(5, 10) == "m"; },
+        *session, [](const vterm_screen& s) { return shows_status(s, page_prompt) && listed_character(s, 1) == "m"; },
         "the second page"));
     session->send(escape);
     ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
@@ -486,10 +479,7 @@ TEST(dialogue_names, from_a_pipe_are_not_echoed_while_the_keys_still_come_from_t
     ASSERT_TRUE(reaches(*session, waiting_for_name, "a third pass waiting for the pipe"));
     session->close_input();
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad name at the pipe's end"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 // --- The end of the standard input -----------------------------------------------------
@@ -523,8 +513,7 @@ TEST_P(dialogue_end_of_input, makes_this_and_every_later_pass_a_bad_name_at_once
         session->send("R");
     }
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, dialogue_end_of_input,

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -91,6 +92,13 @@ inline std::string cells(const vterm_screen& s, int row, int from, int to) {
 
 inline std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
+// `text` `times` over: a run of one glyph of several UTF-8 bytes, such as a frame's edge.
+inline std::string repeated_text(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 // `text` at (column,row) onwards in these colours; blank cells are not asked for a foreground.
 inline ::testing::AssertionResult shows(const vterm_screen& s, int column, int row, std::string_view text,
                                         int foreground, int background = black) {
@@ -158,6 +166,18 @@ inline std::string echoed(std::string_view name) {
 
 // Row r (1 to 13) of the listing area, screen row 9 + r, columns 3 to 78.
 inline std::string listing_row(const vterm_screen& s, int r) { return cells(s, 9 + r, 3, 78); }
+
+// The screen columns where the fields of a listed code start.
+namespace listing_column {
+inline constexpr int character = 5;
+inline constexpr int code = 9;
+inline constexpr int count = 15;
+inline constexpr int percentage = 21;
+inline constexpr int bar = 29;
+}  // namespace listing_column
+
+// The character listed on row r of the listing area.
+inline std::string listed_character(const vterm_screen& s, int r) { return s.text(listing_column::character, 9 + r); }
 inline bool listing_blank(const vterm_screen& s) {
     for (int r = 1; r <= 13; ++r)
         if (listing_row(s, r) != blanks(76)) return false;
@@ -192,19 +212,22 @@ inline int bar_colour(int cell) {
 // Row r of the listing area shows `code` cell by cell: the fields in the row's colour, the
 // bar's cells in their bands, blanks after it.
 inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, const listed_code& code, int row_colour) {
+    constexpr int left = 3;  // the listing area's first column
+    constexpr int right = 78;
     const int row = 9 + r;
-    std::string fields = blanks(2) + code.glyph + blanks(3);
-    const auto put = [&fields](std::size_t at, const std::string& text) {
-        fields += blanks(static_cast<int>(at - characters_of(fields).size())) + text;
+    std::string fields;
+    const auto put = [&fields](int column, const std::string& text) {
+        fields += blanks(column - left - static_cast<int>(characters_of(fields).size())) + text;
     };
-    put(6, std::to_string(code.code));
-    put(12, code.count);
-    put(18, code.percent);
-    put(26, "");
-    if (auto shown = shows(s, 3, row, fields, row_colour); !shown) return shown;
+    put(listing_column::character, code.glyph);
+    put(listing_column::code, std::to_string(code.code));
+    put(listing_column::count, code.count);
+    put(listing_column::percentage, code.percent);
+    put(listing_column::bar, "");
+    if (auto shown = shows(s, left, row, fields, row_colour); !shown) return shown;
     for (int cell = 0; cell < code.bar; ++cell)
-        if (auto shown = shows(s, 29 + cell, row, "═", bar_colour(cell)); !shown) return shown;
-    return shows(s, 29 + code.bar, row, blanks(50 - code.bar), black);
+        if (auto shown = shows(s, listing_column::bar + cell, row, "═", bar_colour(cell)); !shown) return shown;
+    return shows(s, listing_column::bar + code.bar, row, blanks(right + 1 - listing_column::bar - code.bar), black);
 }
 
 // Waits until `condition` holds; a failure names what never came and shows the screen.
@@ -227,6 +250,26 @@ inline bool at_closing_screen(const vterm_screen& s) {
 
 constexpr std::string_view escape = "\x1b";
 constexpr std::string_view ctrl_z = "\x1a";
+
+// Esc at a prompt that ends the dialogue, and the closing screen it shows.
+inline ::testing::AssertionResult esc_to_closing_screen(pty_session& session) {
+    session.send(escape);
+    return reaches(session, at_closing_screen, "the closing screen");
+}
+
+// The usual way out: Esc at the end prompt, the closing screen, a key, exit status 0.
+inline ::testing::AssertionResult ends_through_closing_screen(pty_session& session, std::string_view key = " ") {
+    if (auto shown = esc_to_closing_screen(session); !shown) return shown;
+    session.send(key);
+    const std::optional<test_support::process_end> end = session.wait_exit();
+    if (end == test_support::exited_with(0)) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    if (end)
+        failure << "after the key at the closing screen: " << *end << ", not exit status 0";
+    else
+        failure << "the program did not end after the key at the closing screen";
+    return failure << "\n" << session.screen_dump();
+}
 
 // The program started and past its opening screen: the main form waits for a name.
 inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {

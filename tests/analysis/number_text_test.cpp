@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -34,15 +35,17 @@ struct count_case {
     const char* shown;
 };
 
-class CompactCount : public testing::TestWithParam<count_case> {};
+void PrintTo(const count_case& c, std::ostream* os) { *os << c.value << " in " << c.cells << " cells"; }
 
-TEST_P(CompactCount, ShowsDigitsThatFitElseThreeCutDigitsAndSuffix) {
+class compact_count_text : public testing::TestWithParam<count_case> {};
+
+TEST_P(compact_count_text, shows_digits_that_fit_else_three_cut_digits_and_suffix) {
     const count_case& c = GetParam();
     EXPECT_EQ(text_of(compact_count{c.value, c.cells}), c.shown) << c.value << " in " << c.cells << " cells";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CompactCount,
+    cases, compact_count_text,
     testing::Values(
         // Exact while the digits fit: the count column's 6 cells, the total's 8.
         count_case{0, 6, "0"}, count_case{7, 6, "7"}, count_case{999999, 6, "999999"},
@@ -70,9 +73,11 @@ struct percent_case {
     const char* shown;
 };
 
-class ExactPercent : public testing::TestWithParam<percent_case> {};
+void PrintTo(const percent_case& c, std::ostream* os) { *os << c.part << " of " << c.whole; }
 
-TEST_P(ExactPercent, RoundsExactQuotientHalfToEven) {
+class exact_percent_text : public testing::TestWithParam<percent_case> {};
+
+TEST_P(exact_percent_text, rounds_exact_quotient_half_to_even) {
     const percent_case& c = GetParam();
     EXPECT_EQ(text_of(exact_percent{c.part, c.whole}), c.shown) << c.part << " of " << c.whole;
 }
@@ -81,7 +86,7 @@ TEST_P(ExactPercent, RoundsExactQuotientHalfToEven) {
 constexpr std::int64_t q = std::int64_t{1} << 48;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ExactPercent,
+    cases, exact_percent_text,
     testing::Values(
         percent_case{1, 800, "0.12"}, percent_case{3, 800, "0.38"}, percent_case{1303, 1747, "74.59"},
         percent_case{1, 3, "33.33"}, percent_case{2, 3, "66.67"}, percent_case{7, 7, "100.00"},
@@ -140,7 +145,7 @@ std::string reference_percent(std::int64_t part, std::int64_t whole) {
     return shown;
 }
 
-TEST(ExactPercent, MatchesLongDivisionOverAllMagnitudes) {
+TEST(exact_percent_text, matches_long_division_over_all_magnitudes) {
     std::mt19937_64 random(20240307);
     const auto below = [&](std::uint64_t bound) { return static_cast<std::int64_t>(random() % bound); };
     for (int i = 0; i < 30000; ++i) {

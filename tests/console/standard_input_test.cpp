@@ -24,6 +24,7 @@ using console::key;
 using console::screen_model;
 using test_support::fake_backend;
 using test_support::row_bytes;
+using test_support::typed;
 
 constexpr std::size_t name_size = 80;  // the program's name buffer
 
@@ -98,12 +99,6 @@ struct editing_case {
     std::string word;   // also what the field shows, the cursor right after it
     std::string field;  // the field's first cells
 };
-
-std::vector<key> typed(std::string_view bytes) {
-    std::vector<key> keys;
-    for (const char byte : bytes) keys.push_back({static_cast<std::uint8_t>(byte), false});
-    return keys;
-}
 
 std::vector<key> operator+(std::vector<key> a, const std::vector<key>& b) {
     a.insert(a.end(), b.begin(), b.end());

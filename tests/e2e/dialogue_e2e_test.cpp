@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "dialogue_fixture.h"
+#include "terminal_given_back.h"
 
 namespace {
 
 using namespace dialogue;
 using test_support::exited_with;
+using test_support::expect_terminal_given_back;
 
 // `count` codes that occur once each: a, b, c, ... and, as the 27th, 0, which is listed first.
 std::string distinct_codes(int count) {
@@ -86,9 +88,7 @@ TEST(dialogue_intro, esc_at_the_end_prompt_shows_the_closing_screen_and_its_key_
 
     session->send(escape);
     EXPECT_EQ(session->wait_exit(), exited_with(0));
-    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()))
-        << "the terminal's settings were not restored";
-    EXPECT_NE(session->output().rfind("\x1b[?25h"), std::string::npos) << "the cursor was not shown again";
+    expect_terminal_given_back(*session);
 }
 
 // --- The main form ---------------------------------------------------------------------
@@ -528,7 +528,7 @@ TEST(dialogue_exit, ctrl_c_at_the_name_prompt_ends_with_130_and_gives_the_termin
     const auto session = start_at_form();
     session->send("ab\x03");
     EXPECT_EQ(session->wait_exit(), exited_with(130));
-    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
+    expect_terminal_given_back(*session);
 }
 
 TEST(dialogue_exit, a_read_error_shows_at_the_cursor_and_ends_with_1_without_the_closing_screen) {
@@ -542,7 +542,7 @@ TEST(dialogue_exit, a_read_error_shows_at_the_cursor_and_ends_with_1_without_the
     EXPECT_TRUE(shows(s, 51, row, "Błąd odczytu!" + blanks(15), white));
     EXPECT_TRUE(shows(s, 1, row - 1, "│", white)) << "the main form is not left on the screen";
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.row_text(r).find("Dziękuję"), std::string::npos);
-    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
+    expect_terminal_given_back(*session);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include "cp852.h"
+#include "scratch_dir.h"
 #include "text_file_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ using analysis::byte_counts;
 using analysis::text_file;
 using analysis::text_file_options;
 using text_file_fixtures::counts_of;
-using text_file_fixtures::scratch_dir;
 using text_file_fixtures::text_data;
+using test_support::scratch_dir;
 
 text_file_options with_block(std::size_t block_size) {
     text_file_options options;

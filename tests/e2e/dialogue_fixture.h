@@ -7,9 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "scratch_dir.h"
 
 namespace dialogue {
 
@@ -41,35 +40,26 @@ enum colour : int {
     white = 15,
 };
 
-// The files a test analyses, in a fresh directory that is also the program's working
+// The files a test analyses, in a scratch directory that is also the program's working
 // directory, so that names are typed as short as a user would type them.
 class test_files {
 public:
-    test_files() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zk_dialogue_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        directory_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(directory_);
-    }
+    test_files() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(directory_.path()); }
     ~test_files() {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(directory_, ignored);
     }
     test_files(const test_files&) = delete;
     test_files& operator=(const test_files&) = delete;
 
-    void write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(directory_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    void make_directory(const std::string& name) const { std::filesystem::create_directory(directory_ / name); }
+    void write(const std::string& name, std::string_view bytes) const { directory_.write(name, bytes); }
+    void make_directory(const std::string& name) const { std::filesystem::create_directory(directory_.path() / name); }
     void make_fifo(const std::string& name) const {
-        if (::mkfifo((directory_ / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        if (::mkfifo((directory_.path() / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
     }
 
 private:
-    std::filesystem::path directory_;
+    test_support::scratch_dir directory_;  // removed after the working directory is left
     std::filesystem::path previous_;
 };
 

@@ -72,9 +72,17 @@ TEST(word_reader, a_destination_of_one_byte_holds_only_the_end) {
 
 // ---- The terminal's line input ---------------------------------------------------------
 
+// Words read from the keys of a fake device, each line echoed on the screen as it is typed.
+struct terminal_words {
+    screen_model screen;
+    fake_backend device;
+    console::terminal_line_source source{device, screen};
+    console::word_reader words{source};
+};
+
 // The input field: a one-row window on a green background, so that cells the echo has not
 // touched stand out; the echo itself writes yellow on blue.
-class terminal_input : public ::testing::Test {
+class terminal_input : public ::testing::Test, protected terminal_words {
 protected:
     static constexpr int left = 37, row = 6, right = 78;
     static constexpr cell untouched{' ', 7, 2};
@@ -86,11 +94,6 @@ protected:
         screen.textcolor(14);
         screen.textbackground(1);
     }
-
-    screen_model screen;
-    fake_backend device;
-    console::terminal_line_source source{device, screen};
-    console::word_reader words{source};
 };
 
 struct editing_case {
@@ -148,15 +151,13 @@ TEST_F(terminal_input, erased_cells_are_blanked_in_the_current_colours) {
 // A line longer than the room left in the window shows its tail and never moves the cursor
 // past the window's right edge: no wrap, and on the window's bottom row no scroll.
 TEST(terminal_long_line, shows_its_tail_within_the_windows_row) {
-    screen_model screen;
+    terminal_words terminal;
+    auto& [screen, device, source, words] = terminal;
     screen.window(30, 5, 60, 7);
     screen.textbackground(2);
     screen.clrscr();
     screen.textbackground(1);
     screen.gotoxy(5, 3);  // screen column 34 of the window's bottom row 7: 27 cells to its edge
-    fake_backend device;
-    console::terminal_line_source source{device, screen};
-    console::word_reader words{source};
 
     const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";  // 30 characters
     device.type(line + "\b\b\r");
@@ -210,10 +211,8 @@ TEST(terminal_end_of_input, ctrl_d_on_an_empty_line_ends_the_input) {
         {"ab\b\b\x04" "b\r", {}},  // emptied by Backspace
     };
     for (const auto& c : cases) {
-        screen_model screen;
-        fake_backend device;
-        console::terminal_line_source source{device, screen};
-        console::word_reader words{source};
+        terminal_words terminal;
+        auto& [screen, device, source, words] = terminal;
         device.type(c.keys);
         for (const std::string& expected : c.words) EXPECT_EQ(read_word(words), expected);
         EXPECT_EQ(read_word(words), "");

@@ -154,25 +154,29 @@ inline std::string echoed(std::string_view name) {
     return text + blanks(42 - static_cast<int>(shown.size() - first));
 }
 
-// Row r (1 to 13) of the listing area, screen row 9 + r, columns 3 to 78.
-inline std::string listing_row(const vterm_screen& s, int r) { return cells(s, 9 + r, 3, 78); }
-
-// The screen columns where the fields of a listed code start.
+// The screen columns of the listing area: its edges, and where each field of a listed code
+// starts.
 namespace listing_column {
+inline constexpr int first = 3;
 inline constexpr int character = 5;
 inline constexpr int code = 9;
 inline constexpr int count = 15;
 inline constexpr int percentage = 21;
 inline constexpr int bar = 29;
+inline constexpr int last = 78;
 }  // namespace listing_column
 
-// The character listed on row r of the listing area.
-inline std::string listed_character(const vterm_screen& s, int r) { return s.text(listing_column::character, 9 + r); }
+// Row r (1 to 13) of the listing area, screen row 9 + r, across the area.
+inline std::string listing_row(const vterm_screen& s, int r) {
+    return cells(s, 9 + r, listing_column::first, listing_column::last);
+}
 inline bool listing_blank(const vterm_screen& s) {
     for (int r = 1; r <= 13; ++r)
         if (listing_row(s, r) != blanks(76)) return false;
     return true;
 }
+// The character listed on row r of the listing area.
+inline std::string listed_character(const vterm_screen& s, int r) { return s.text(listing_column::character, 9 + r); }
 
 // The main form as a new pass shows it, waiting for the name in its blank input field.
 inline bool waiting_for_name(const vterm_screen& s) {
@@ -202,22 +206,21 @@ inline int bar_colour(int cell) {
 // Row r of the listing area shows `code` cell by cell: the fields in the row's colour, the
 // bar's cells in their bands, blanks after it.
 inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, const listed_code& code, int row_colour) {
-    constexpr int left = 3;  // the listing area's first column
-    constexpr int right = 78;
     const int row = 9 + r;
     std::string fields;
     const auto put = [&fields](int column, const std::string& text) {
-        fields += blanks(column - left - static_cast<int>(characters_of(fields).size())) + text;
+        fields += blanks(column - listing_column::first - static_cast<int>(characters_of(fields).size())) + text;
     };
     put(listing_column::character, code.glyph);
     put(listing_column::code, std::to_string(code.code));
     put(listing_column::count, code.count);
     put(listing_column::percentage, code.percent);
     put(listing_column::bar, "");
-    if (auto shown = shows(s, left, row, fields, row_colour); !shown) return shown;
+    if (auto shown = shows(s, listing_column::first, row, fields, row_colour); !shown) return shown;
     for (int cell = 0; cell < code.bar; ++cell)
         if (auto shown = shows(s, listing_column::bar + cell, row, "═", bar_colour(cell)); !shown) return shown;
-    return shows(s, listing_column::bar + code.bar, row, blanks(right + 1 - listing_column::bar - code.bar), black);
+    return shows(s, listing_column::bar + code.bar, row, blanks(listing_column::last + 1 - listing_column::bar - code.bar),
+                 black);
 }
 
 // Waits until `condition` holds; a failure names what never came and shows the screen.
@@ -248,9 +251,9 @@ inline ::testing::AssertionResult esc_to_closing_screen(pty_session& session) {
 }
 
 // The usual way out: Esc at the end prompt, the closing screen, a key, exit status 0.
-inline ::testing::AssertionResult ends_through_closing_screen(pty_session& session, std::string_view key = " ") {
+inline ::testing::AssertionResult ends_through_closing_screen(pty_session& session) {
     if (auto shown = esc_to_closing_screen(session); !shown) return shown;
-    session.send(key);
+    session.send(" ");
     const std::optional<test_support::process_end> end = session.wait_exit();
     if (end == test_support::exited_with(0)) return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();

@@ -2,6 +2,7 @@
 #include "parallel_count.h"
 #include "text_file.h"
 
+#include "scratch_dir.h"
 #include "text_file_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ using analysis::byte_counts;
 using analysis::text_file;
 using analysis::text_file_options;
 using text_file_fixtures::counts_of;
-using text_file_fixtures::scratch_dir;
+using test_support::scratch_dir;
 using text::text_mode_data;
 
 // Random bytes of every value but 26, so that only the bytes a case places end the data.

@@ -1,13 +1,11 @@
 #include "number_text.h"
 
-#include "console.h"
-#include "screen_model.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -37,15 +35,17 @@ struct count_case {
     const char* shown;
 };
 
-class CompactCount : public testing::TestWithParam<count_case> {};
+void PrintTo(const count_case& c, std::ostream* os) { *os << c.value << " in " << c.cells << " cells"; }
 
-TEST_P(CompactCount, ShowsDigitsThatFitElseThreeCutDigitsAndSuffix) {
+class compact_count_text : public testing::TestWithParam<count_case> {};
+
+TEST_P(compact_count_text, shows_digits_that_fit_else_three_cut_digits_and_suffix) {
     const count_case& c = GetParam();
     EXPECT_EQ(text_of(compact_count{c.value, c.cells}), c.shown) << c.value << " in " << c.cells << " cells";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CompactCount,
+    cases, compact_count_text,
     testing::Values(
         // Exact while the digits fit: the count column's 6 cells, the total's 8.
         count_case{0, 6, "0"}, count_case{7, 6, "7"}, count_case{999999, 6, "999999"},
@@ -73,9 +73,11 @@ struct percent_case {
     const char* shown;
 };
 
-class ExactPercent : public testing::TestWithParam<percent_case> {};
+void PrintTo(const percent_case& c, std::ostream* os) { *os << c.part << " of " << c.whole; }
 
-TEST_P(ExactPercent, RoundsExactQuotientHalfToEven) {
+class exact_percent_text : public testing::TestWithParam<percent_case> {};
+
+TEST_P(exact_percent_text, rounds_exact_quotient_half_to_even) {
     const percent_case& c = GetParam();
     EXPECT_EQ(text_of(exact_percent{c.part, c.whole}), c.shown) << c.part << " of " << c.whole;
 }
@@ -84,7 +86,7 @@ TEST_P(ExactPercent, RoundsExactQuotientHalfToEven) {
 constexpr std::int64_t q = std::int64_t{1} << 48;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ExactPercent,
+    cases, exact_percent_text,
     testing::Values(
         percent_case{1, 800, "0.12"}, percent_case{3, 800, "0.38"}, percent_case{1303, 1747, "74.59"},
         percent_case{1, 3, "33.33"}, percent_case{2, 3, "66.67"}, percent_case{7, 7, "100.00"},
@@ -143,7 +145,7 @@ std::string reference_percent(std::int64_t part, std::int64_t whole) {
     return shown;
 }
 
-TEST(ExactPercent, MatchesLongDivisionOverAllMagnitudes) {
+TEST(exact_percent_text, matches_long_division_over_all_magnitudes) {
     std::mt19937_64 random(20240307);
     const auto below = [&](std::uint64_t bound) { return static_cast<std::int64_t>(random() % bound); };
     for (int i = 0; i < 30000; ++i) {
@@ -161,56 +163,6 @@ TEST(ExactPercent, MatchesLongDivisionOverAllMagnitudes) {
             part = i % 10 == 1 ? below(max64) : below(static_cast<std::uint64_t>(whole) + 1);
         }
         ASSERT_EQ(text_of(exact_percent{part, whole}), reference_percent(part, whole)) << part << " of " << whole;
-    }
-}
-
-// Through cprintf, on the screen: the count column holds 6 cells before the percentage at
-// column 19 of the listing, and the total's 8 cells from column 70 stop short of the last
-// cell of its one-row window, whose filling would wrap and scroll the row away.
-class NumbersOnScreen : public testing::Test {
-protected:
-    void SetUp() override {
-        window(1, 1, console::screen_width, console::screen_height);
-        clrscr();
-    }
-    static std::string cells(int row, int from, int to) {
-        std::string text;
-        for (int column = from; column <= to; ++column) text += static_cast<char>(console::screen().at(column, row).byte);
-        return text;
-    }
-};
-
-TEST_F(NumbersOnScreen, ListingRowKeepsCountAndPercentageApart) {
-    const struct {
-        std::int64_t count;
-        const char* row;  // screen columns 15 to 26
-    } rows[] = {{7, "7     74.59 "}, {999999, "99999974.59 "}, {1000000, "1.00M 74.59 "}, {max64, "9.22E 74.59 "}};
-    for (const auto& r : rows) {
-        window(3, 10, 78, 22);
-        clrscr();
-        gotoxy(13, 1);
-        cprintf("%d", compact_count{r.count, 6});
-        gotoxy(19, 1);
-        cprintf("%.2f", exact_percent{1303, 1747});
-        EXPECT_EQ(cells(10, 15, 26), r.row) << r.count;
-    }
-}
-
-TEST_F(NumbersOnScreen, TotalStaysOnItsRow) {
-    const struct {
-        std::int64_t total;
-        const char* row;  // screen columns 56 to 78
-    } totals[] = {{0, "Ilosc znakow: 0        "},
-                  {99999999, "Ilosc znakow: 99999999 "},
-                  {100000000, "Ilosc znakow: 100M     "},
-                  {max64, "Ilosc znakow: 9.22E    "}};
-    for (const auto& t : totals) {
-        window(37, 6, 78, 6);
-        clrscr();
-        gotoxy(20, 1);
-        cprintf("Ilosc znakow: ");
-        cprintf("%d", compact_count{t.total, 8});
-        EXPECT_EQ(cells(6, 56, 78), t.row) << t.total;
     }
 }
 

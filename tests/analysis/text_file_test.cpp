@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include "cp852.h"
+#include "scratch_dir.h"
 #include "text_file_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ using analysis::byte_counts;
 using analysis::text_file;
 using analysis::text_file_options;
 using text_file_fixtures::counts_of;
-using text_file_fixtures::scratch_dir;
+using test_support::scratch_dir;
 using text::text_mode_data;
 
 text_file_options with_block(std::size_t block_size) {

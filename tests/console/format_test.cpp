@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cp852_literal.h"
+#include "row_bytes.h"
 #include "screen_model.h"
 
 using namespace text::literals;
@@ -26,9 +27,7 @@ void PrintTo(const print_case& c, std::ostream* os) { *os << c.name; }
 
 std::string written_on_first_row() {
     const console::screen_model& s = console::screen();
-    std::string out;
-    for (int column = 1; column < s.cursor_column(); ++column) out += static_cast<char>(s.at(column, 1).byte);
-    return out;
+    return test_support::row_bytes(s, 1, 1, s.cursor_column() - 1);
 }
 
 void clear_whole_screen() {
@@ -38,12 +37,12 @@ void clear_whole_screen() {
     clrscr();
 }
 
-class Cprintf : public testing::TestWithParam<print_case> {
+class cprintf_output : public testing::TestWithParam<print_case> {
 protected:
     void SetUp() override { clear_whole_screen(); }
 };
 
-TEST_P(Cprintf, WritesTheExpandedFormat) {
+TEST_P(cprintf_output, writes_the_expanded_format) {
     GetParam().print();
     EXPECT_EQ(console::screen().cursor_row(), 1);
     EXPECT_EQ(written_on_first_row(), GetParam().expected);
@@ -52,7 +51,7 @@ TEST_P(Cprintf, WritesTheExpandedFormat) {
 std::string case_name(const testing::TestParamInfo<print_case>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(
-    Decimal, Cprintf,
+    decimal, cprintf_output,
     testing::Values(
         print_case{"int16_lowest", [] { cprintf("%d", std::int16_t{-32768}); }, "-32768"},
         print_case{"int16_highest", [] { cprintf("%d", std::int16_t{32767}); }, "32767"},
@@ -67,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
-    Character, Cprintf,
+    character, cprintf_output,
     testing::Values(print_case{"letter", [] { cprintf("%c", 65); }, "A"},
                     print_case{"code_page_byte", [] { cprintf("%c", 165); }, "\xA5"},
                     print_case{"int16_code", [] { cprintf("%c", std::int16_t{254}); }, "\xFE"},
@@ -76,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Two decimals, rounded from the exact binary value, a half to the even hundredth.
 INSTANTIATE_TEST_SUITE_P(
-    Fixed2, Cprintf,
+    fixed2, cprintf_output,
     testing::Values(print_case{"zero", [] { cprintf("%.2f", 0.0); }, "0.00"},
                     print_case{"whole", [] { cprintf("%.2f", 100.0); }, "100.00"},
                     print_case{"half_down_to_even", [] { cprintf("%.2f", 0.125); }, "0.12"},
@@ -94,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A "%" that starts none of the three conversions is an ordinary byte.
 INSTANTIATE_TEST_SUITE_P(
-    StrayPercent, Cprintf,
+    stray_percent, cprintf_output,
     testing::Values(print_case{"at_the_end", [] { cprintf("100%"); }, "100%"},
                     print_case{"alone", [] { cprintf("%"); }, "%"},
                     print_case{"before_a_blank", [] { cprintf("% d"); }, "% d"},
@@ -107,14 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
-    CodePage852, Cprintf,
+    code_page_852, cprintf_output,
     testing::Values(print_case{"polish_letters", [] { cprintf("Ilość"_cp852); }, "Ilo\x98\x86"},
                     print_case{"capitals", [] { cprintf("ĄĘŚ"_cp852); }, "\xA4\xA8\x97"},
                     print_case{"with_a_conversion", [] { cprintf("Ilość znaków: %d"_cp852, 12); },
                                "Ilo\x98\x86 znak\xA2w: 12"}),
     case_name);
 
-TEST(CprintfPlacement, WritesFromTheCursorInTheCurrentColours) {
+TEST(cprintf_placement, writes_from_the_cursor_in_the_current_colours) {
     clear_whole_screen();
     window(11, 6, 20, 10);
     gotoxy(9, 2);
@@ -131,7 +130,7 @@ TEST(CprintfPlacement, WritesFromTheCursorInTheCurrentColours) {
 }
 
 // The widest doubles, which no screen row holds, still come out whole.
-TEST(ExpandFormat, WritesTheWidestDoubles) {
+TEST(expand_format, writes_the_widest_doubles) {
     const double values[] = {DBL_MAX, -DBL_MAX};
     for (const double value : values) {
         const console::format_arg arg = console::make_format_arg(value);

@@ -75,7 +75,7 @@ void expect_decodes(const std::vector<decoding_case>& cases) {
     }
 }
 
-TEST(KeyDecoder, GivesTheScanCodesOfCursorEditingAndFunctionKeys) {
+TEST(key_decoder, gives_the_scan_codes_of_cursor_editing_and_function_keys) {
     expect_decodes({
         {"xterm cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F",
          {up, down, right, left, home, end}},
@@ -92,7 +92,7 @@ TEST(KeyDecoder, GivesTheScanCodesOfCursorEditingAndFunctionKeys) {
     });
 }
 
-TEST(KeyDecoder, ModifiedKeysGiveThePlainKey) {
+TEST(key_decoder, modified_keys_give_the_plain_key) {
     expect_decodes({
         {"xterm Ctrl-Up, Shift-Home, Alt-End", "\x1b[1;5A\x1b[1;2H\x1b[1;3F", {up, home, end}},
         {"xterm Shift-Delete, Ctrl-F5, Ctrl-Shift-F12", "\x1b[3;2~\x1b[15;5~\x1b[24;6~",
@@ -105,7 +105,7 @@ TEST(KeyDecoder, ModifiedKeysGiveThePlainKey) {
     });
 }
 
-TEST(KeyDecoder, GivesCharacterBytesAsTheyAre) {
+TEST(key_decoder, gives_character_bytes_as_they_are) {
     expect_decodes({
         {"letters and controls", "aZ\r\x03\x7f\x08\x1a\t", {ch('a'), ch('Z'), ch(13), ch(3),
                                                            ch(127), ch(8), ch(26), ch(9)}},
@@ -118,7 +118,7 @@ TEST(KeyDecoder, GivesCharacterBytesAsTheyAre) {
     });
 }
 
-TEST(KeyDecoder, DropsUnknownSequencesWhole) {
+TEST(key_decoder, drops_unknown_sequences_whole) {
     expect_decodes({
         {"an unknown numbered key", "a\x1b[99~b", {ch('a'), ch('b')}},
         {"an unknown SS3 key", "\x1bOZ" "a", {ch('a')}},
@@ -136,7 +136,7 @@ TEST(KeyDecoder, DropsUnknownSequencesWhole) {
     });
 }
 
-TEST(KeyDecoder, SeparatesKeysThatArriveTogether) {
+TEST(key_decoder, separates_keys_that_arrive_together) {
     expect_decodes({
         {"typed ahead", "ab\r\x1b[Bą\x1bOP\x1b[3~z",
          {ch('a'), ch('b'), ch(13), down, ch(0xA5), f1, del, ch('z')}},
@@ -148,7 +148,7 @@ TEST(KeyDecoder, SeparatesKeysThatArriveTogether) {
     });
 }
 
-TEST(KeyDecoder, LoneEscWaitsForMoreAndIsAKeyOnlyOnceNothingCame) {
+TEST(key_decoder, lone_esc_waits_for_more_and_is_a_key_only_once_nothing_came) {
     key_decoder decoder;
     EXPECT_FALSE(decoder.waiting_for_more());
     decoder.feed("\x1b");
@@ -160,7 +160,7 @@ TEST(KeyDecoder, LoneEscWaitsForMoreAndIsAKeyOnlyOnceNothingCame) {
     EXPECT_EQ(decoder.next(), std::nullopt);
 }
 
-TEST(KeyDecoder, TheRestOfASequenceMayArriveLater) {
+TEST(key_decoder, the_rest_of_a_sequence_may_arrive_later) {
     key_decoder decoder;
     for (const std::string_view part : {"\x1b", "[", "1", ";5", "A"}) {
         EXPECT_EQ(decoder.next(), std::nullopt);
@@ -176,7 +176,7 @@ TEST(KeyDecoder, TheRestOfASequenceMayArriveLater) {
     EXPECT_EQ(decoder.next(), ch(0x9D));
 }
 
-TEST(KeyDecoder, ExpireDropsWhatWasBegunAndTheNextKeyIsWhole) {
+TEST(key_decoder, expire_drops_what_was_begun_and_the_next_key_is_whole) {
     for (const std::string_view begun : {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[[", "\x1bO2",
                                          "\x1b[M\x01", "\x1b\xC4", "\xC4", "\xF0\x9F\x98"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(begun)));
@@ -192,7 +192,7 @@ TEST(KeyDecoder, ExpireDropsWhatWasBegunAndTheNextKeyIsWhole) {
     }
 }
 
-TEST(KeyDecoder, ExpireConcernsOnlyWhatIsBuffered) {
+TEST(key_decoder, expire_concerns_only_what_is_buffered) {
     key_decoder decoder;
     decoder.expire();
     decoder.feed("\x1b");
@@ -216,7 +216,7 @@ TEST(KeyDecoder, ExpireConcernsOnlyWhatIsBuffered) {
     EXPECT_EQ(describe(drain(decoder)), describe({esc, ch('['), ch('A')}));
 }
 
-TEST(KeyDecoder, AnOverlongSequenceIsDroppedWhole) {
+TEST(key_decoder, an_overlong_sequence_is_dropped_whole) {
     const std::string parameters(1000, '1');
     expect_decodes({
         {"CSI", "\x1b[" + parameters + "~a", {ch('a')}},
@@ -231,7 +231,7 @@ TEST(KeyDecoder, AnOverlongSequenceIsDroppedWhole) {
     });
 }
 
-TEST(KeyDecoder, AnyBytesGiveOnlyKnownKeysAndTheDecoderRecovers) {
+TEST(key_decoder, any_bytes_give_only_known_keys_and_the_decoder_recovers) {
     const std::set<int> scan_codes = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72,
                                       73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
     std::mt19937 random(852);

@@ -48,7 +48,7 @@ void fill_with_every_byte_and_colour(screen_model& model) {
     model.gotoxy(3, 24);
 }
 
-class RendererTest : public ::testing::Test {
+class renderer_on_a_terminal : public ::testing::Test {
 protected:
     // One frame, sent to the terminal; the bytes it took.
     std::string show() {
@@ -62,19 +62,19 @@ protected:
     vterm_screen screen_;
 };
 
-TEST_F(RendererTest, FirstFrameShowsEveryByteInEveryColourPair) {
+TEST_F(renderer_on_a_terminal, first_frame_shows_every_byte_in_every_colour_pair) {
     fill_with_every_byte_and_colour(model_);
     show();
     EXPECT_TRUE(expect_same(model_, screen_));
     EXPECT_EQ(screen_.scrolled_lines(), 0);
 }
 
-TEST_F(RendererTest, FirstFrameOfABlankModelPaintsItInExplicitColours) {
+TEST_F(renderer_on_a_terminal, first_frame_of_a_blank_model_paints_it_in_explicit_colours) {
     show();
     EXPECT_TRUE(expect_same(model_, screen_));
 }
 
-TEST_F(RendererTest, SendsNoControlByteButEscape) {
+TEST_F(renderer_on_a_terminal, sends_no_control_byte_but_escape) {
     fill_with_every_byte_and_colour(model_);
     std::string bytes = show();
     for (int i = 0; i < 256; ++i) paint(model_, i % 40 + 1, i / 40 + 3, static_cast<std::uint8_t>(255 - i), 15, 1);
@@ -85,7 +85,7 @@ TEST_F(RendererTest, SendsNoControlByteButEscape) {
     }
 }
 
-TEST_F(RendererTest, UnchangedModelSendsNothing) {
+TEST_F(renderer_on_a_terminal, unchanged_model_sends_nothing) {
     fill_with_every_byte_and_colour(model_);
     show();
     EXPECT_EQ(renderer_.frame(model_), "");
@@ -103,7 +103,7 @@ struct change_case {
     std::size_t most_bytes;
 };
 
-TEST_F(RendererTest, ChangesSendOnlyTheDifference) {
+TEST_F(renderer_on_a_terminal, changes_send_only_the_difference) {
     const change_case cases[] = {
         {"one cell in its own colours",
          [](screen_model& m) {
@@ -142,7 +142,7 @@ TEST_F(RendererTest, ChangesSendOnlyTheDifference) {
     }
 }
 
-TEST_F(RendererTest, LastCellNeverScrollsTheTerminal) {
+TEST_F(renderer_on_a_terminal, last_cell_never_scrolls_the_terminal) {
     show();
     model_.textcolor(14);
     model_.textbackground(4);
@@ -162,7 +162,7 @@ TEST_F(RendererTest, LastCellNeverScrollsTheTerminal) {
     EXPECT_EQ(screen_.scrolled_lines(), 0);
 }
 
-TEST_F(RendererTest, ScrolledModelIsRedrawnWithoutScrollingTheTerminal) {
+TEST_F(renderer_on_a_terminal, scrolled_model_is_redrawn_without_scrolling_the_terminal) {
     fill_with_every_byte_and_colour(model_);
     show();
     paint(model_, 80, 25, 'z', 2, 6);  // scrolls the model's whole screen up a row
@@ -171,7 +171,7 @@ TEST_F(RendererTest, ScrolledModelIsRedrawnWithoutScrollingTheTerminal) {
     EXPECT_EQ(screen_.scrolled_lines(), 0);
 }
 
-TEST(RendererOnALargerTerminal, ShowsTheScreenAtTheTopLeftAndBlackBeyond) {
+TEST(renderer_on_a_larger_terminal, shows_the_screen_at_the_top_left_and_black_beyond) {
     vterm_screen screen(30, 100);
     for (int row = 1; row <= 30; ++row) screen.feed(std::string(100, '.'));
     screen_model model;
@@ -188,7 +188,7 @@ TEST(RendererOnALargerTerminal, ShowsTheScreenAtTheTopLeftAndBlackBeyond) {
         }
 }
 
-TEST_F(RendererTest, SoftHyphenAndNoBreakSpaceTakeOneColumnEach) {
+TEST_F(renderer_on_a_terminal, soft_hyphen_and_no_break_space_take_one_column_each) {
     model_.gotoxy(1, 5);
     model_.write("a\xF0" "b\xFF" "c\x01" "d\x7F" "e");
     show();
@@ -199,7 +199,7 @@ TEST_F(RendererTest, SoftHyphenAndNoBreakSpaceTakeOneColumnEach) {
 }
 
 // Whatever else reached the terminal, a frame after invalidate() shows the model again.
-TEST_F(RendererTest, InvalidateRepaintsEverything) {
+TEST_F(renderer_on_a_terminal, invalidate_repaints_everything) {
     const struct {
         const char* name;
         const char* disturbance;
@@ -220,7 +220,7 @@ TEST_F(RendererTest, InvalidateRepaintsEverything) {
     }
 }
 
-TEST_F(RendererTest, ResizedTerminalIsRepaintedAfterInvalidate) {
+TEST_F(renderer_on_a_terminal, resized_terminal_is_repainted_after_invalidate) {
     fill_with_every_byte_and_colour(model_);
     show();
     screen_.resize(12, 40);
@@ -232,7 +232,7 @@ TEST_F(RendererTest, ResizedTerminalIsRepaintedAfterInvalidate) {
 
 // The test screen reads what a terminal was told in ANSI colours back as PC colours, and
 // tells the terminal's own defaults apart.
-TEST(VtermScreen, ReadsAnsiColoursAsPcColours) {
+TEST(vterm_screen, reads_ansi_colours_as_pc_colours) {
     const struct {
         const char* sgr;
         int foreground, background;

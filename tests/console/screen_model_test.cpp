@@ -7,15 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "row_bytes.h"
+
 namespace console {
 namespace {
 
-// The bytes of screen row `row`, columns `from` to `to`.
-std::string text(const screen_model& s, int row, int from, int to) {
-    std::string out;
-    for (int column = from; column <= to; ++column) out += static_cast<char>(s.at(column, row).byte);
-    return out;
-}
+using test_support::row_bytes;
 
 // Every cell of the screen outside `r` is the same in both.
 bool same_outside(const screen_model& a, const screen_model& b, rect r) {
@@ -31,7 +28,7 @@ bool same_screen(const screen_model& a, const screen_model& b) { return same_out
 
 constexpr rect whole_screen{1, 1, screen_width, screen_height};
 
-TEST(ScreenModel, StartsBlankLightGreyOnBlackOverTheWholeScreen) {
+TEST(screen_model, starts_blank_light_grey_on_black_over_the_whole_screen) {
     const screen_model s;
     EXPECT_EQ(s.current_window(), whole_screen);
     EXPECT_EQ(s.cursor_column(), 1);
@@ -50,11 +47,11 @@ void PrintTo(const window_case& c, std::ostream* os) {
         << (c.valid ? ") valid" : ") ignored");
 }
 
-class WindowValidity : public testing::TestWithParam<window_case> {};
+class screen_model_window : public testing::TestWithParam<window_case> {};
 
 // From a window (2,2)-(10,10) with the cursor at (3,3) of it: a valid rectangle becomes the
 // window with the cursor at its top-left and draws nothing; anything else changes nothing.
-TEST_P(WindowValidity, TakesOnlyRectanglesOnTheScreen) {
+TEST_P(screen_model_window, takes_only_rectangles_on_the_screen) {
     const auto [asked, valid] = GetParam();
     screen_model s;
     s.window(2, 2, 10, 10);
@@ -75,7 +72,7 @@ TEST_P(WindowValidity, TakesOnlyRectanglesOnTheScreen) {
     EXPECT_TRUE(same_screen(s, before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rectangles, WindowValidity,
+INSTANTIATE_TEST_SUITE_P(rectangles, screen_model_window,
                          testing::Values(window_case{{1, 1, 80, 25}, true},
                                          window_case{{80, 25, 80, 25}, true},  // parks the cursor in the corner
                                          window_case{{1, 1, 1, 1}, true},
@@ -96,10 +93,10 @@ struct gotoxy_case {
 
 void PrintTo(const gotoxy_case& c, std::ostream* os) { *os << "gotoxy(" << c.x << ", " << c.y << ")"; }
 
-class GotoXY : public testing::TestWithParam<gotoxy_case> {};
+class screen_model_gotoxy : public testing::TestWithParam<gotoxy_case> {};
 
 // In the window (11,6)-(20,10), from (4,3) of it.
-TEST_P(GotoXY, MovesWithinTheWindowOnly) {
+TEST_P(screen_model_gotoxy, moves_within_the_window_only) {
     const auto [x, y, column, row] = GetParam();
     screen_model s;
     s.window(11, 6, 20, 10);
@@ -109,7 +106,7 @@ TEST_P(GotoXY, MovesWithinTheWindowOnly) {
     EXPECT_EQ(s.cursor_row(), row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, GotoXY,
+INSTANTIATE_TEST_SUITE_P(positions, screen_model_gotoxy,
                          testing::Values(gotoxy_case{1, 1, 11, 6}, gotoxy_case{10, 5, 20, 10},
                                          gotoxy_case{0, 1, 14, 8}, gotoxy_case{11, 1, 14, 8},
                                          gotoxy_case{1, 0, 14, 8}, gotoxy_case{1, 6, 14, 8},
@@ -125,10 +122,10 @@ struct bytes_case {
 
 void PrintTo(const bytes_case& c, std::ostream* os) { *os << c.name; }
 
-class Bytes : public testing::TestWithParam<bytes_case> {};
+class screen_model_bytes : public testing::TestWithParam<bytes_case> {};
 
 // The window's rows carry marks, so that a scroll that should not happen shows.
-TEST_P(Bytes, MoveTheCursorByTheirRules) {
+TEST_P(screen_model_bytes, move_the_cursor_by_their_rules) {
     const bytes_case& c = GetParam();
     screen_model s;
     s.window(11, 6, 20, 10);
@@ -143,11 +140,11 @@ TEST_P(Bytes, MoveTheCursorByTheirRules) {
     EXPECT_EQ(s.cursor_column(), c.column);
     EXPECT_EQ(s.cursor_row(), c.row);
     EXPECT_EQ(s.take_bells(), c.bells);
-    EXPECT_EQ(text(s, 6, 11, 11) + text(s, 10, 11, 11), "15");
+    EXPECT_EQ(row_bytes(s, 6, 11, 11) + row_bytes(s, 10, 11, 11), "15");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Bytes,
+    cases, screen_model_bytes,
     testing::Values(bytes_case{"letter_moves_right", 4, 2, "A", 15, 7, 0},
                     bytes_case{"bell_stays", 4, 2, "\a\a", 14, 7, 2},
                     bytes_case{"backspace_moves_left", 4, 2, "\b", 13, 7, 0},
@@ -158,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     bytes_case{"a_row_of_text_wraps_once", 1, 2, "abcdefghij", 11, 8, 0}),
     [](const testing::TestParamInfo<bytes_case>& info) { return std::string(info.param.name); });
 
-TEST(ScreenModel, ControlBytesWriteNoCell) {
+TEST(screen_model, control_bytes_write_no_cell) {
     screen_model s;
     s.gotoxy(5, 5);
     const screen_model before = s;
@@ -166,7 +163,7 @@ TEST(ScreenModel, ControlBytesWriteNoCell) {
     EXPECT_TRUE(same_screen(s, before));
 }
 
-TEST(ScreenModel, ALetterTakesTheCurrentColours) {
+TEST(screen_model, a_letter_takes_the_current_colours) {
     screen_model s;
     s.textcolor(14);
     s.textbackground(4);
@@ -182,9 +179,9 @@ struct colour_case {
 
 void PrintTo(const colour_case& c, std::ostream* os) { *os << "colour " << c.asked; }
 
-class Colours : public testing::TestWithParam<colour_case> {};
+class screen_model_colours : public testing::TestWithParam<colour_case> {};
 
-TEST_P(Colours, DropTheBitsAboveTheirRange) {
+TEST_P(screen_model_colours, drop_the_bits_above_their_range) {
     const auto [asked, foreground, background] = GetParam();
     screen_model s;
     s.textcolor(asked);
@@ -193,12 +190,12 @@ TEST_P(Colours, DropTheBitsAboveTheirRange) {
     EXPECT_EQ(s.background_colour(), background);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, Colours,
+INSTANTIATE_TEST_SUITE_P(numbers, screen_model_colours,
                          testing::Values(colour_case{0, 0, 0}, colour_case{7, 7, 7}, colour_case{12, 12, 4},
                                          colour_case{15, 15, 7}, colour_case{16 + 3, 3, 3},
                                          colour_case{128 + 14, 14, 6}));
 
-TEST(ScreenModel, ClrscrPaintsTheWindowInTheCurrentColours) {
+TEST(screen_model, clrscr_paints_the_window_in_the_current_colours) {
     screen_model s;
     s.write("outside");
     s.window(11, 6, 20, 10);
@@ -224,7 +221,7 @@ void mark_rows(screen_model& s, int column) {
     }
 }
 
-TEST(ScreenModel, AByteInTheLastCellOfTheScreenScrollsItUp) {
+TEST(screen_model, a_byte_in_the_last_cell_of_the_screen_scrolls_it_up) {
     screen_model s;
     mark_rows(s, 1);
     s.textcolor(14);
@@ -240,7 +237,7 @@ TEST(ScreenModel, AByteInTheLastCellOfTheScreenScrollsItUp) {
     EXPECT_EQ(s.cursor_row(), 25);
 }
 
-TEST(ScreenModel, ScrollMovesOnlyTheWindowsRectangle) {
+TEST(screen_model, scroll_moves_only_the_windows_rectangle) {
     screen_model s;
     for (int column = 10; column <= 21; ++column) mark_rows(s, column);
     s.window(11, 6, 20, 10);
@@ -251,14 +248,14 @@ TEST(ScreenModel, ScrollMovesOnlyTheWindowsRectangle) {
     s.put('Z');
 
     EXPECT_TRUE(same_outside(s, before, {11, 6, 20, 10}));
-    for (int row = 6; row <= 8; ++row) EXPECT_EQ(text(s, row, 11, 20), std::string(10, 'a' + row)) << "row " << row;
-    EXPECT_EQ(text(s, 9, 11, 20), "jjjjjjjjjZ");
+    for (int row = 6; row <= 8; ++row) EXPECT_EQ(row_bytes(s, row, 11, 20), std::string(10, 'a' + row)) << "row " << row;
+    EXPECT_EQ(row_bytes(s, 9, 11, 20), "jjjjjjjjjZ");
     for (int column = 11; column <= 20; ++column) EXPECT_EQ(s.at(column, 10), (cell{' ', 2, 0}));
     EXPECT_EQ(s.cursor_column(), 11);
     EXPECT_EQ(s.cursor_row(), 10);
 }
 
-TEST(ScreenModel, LineFeedOnTheBottomRowScrollsAndKeepsTheColumn) {
+TEST(screen_model, line_feed_on_the_bottom_row_scrolls_and_keeps_the_column) {
     screen_model s;
     s.window(11, 6, 20, 10);
     s.gotoxy(4, 5);
@@ -270,7 +267,7 @@ TEST(ScreenModel, LineFeedOnTheBottomRowScrollsAndKeepsTheColumn) {
     EXPECT_EQ(s.cursor_row(), 10);
 }
 
-TEST(ScreenModel, TakeBellsStartsAgainFromZero) {
+TEST(screen_model, take_bells_starts_again_from_zero) {
     screen_model s;
     s.write("\a\a\a");
     EXPECT_EQ(s.take_bells(), 3);

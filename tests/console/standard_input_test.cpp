@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_backend.h"
+#include "row_bytes.h"
 #include "screen_model.h"
 
 namespace {
@@ -22,6 +23,8 @@ using console::cell;
 using console::key;
 using console::screen_model;
 using test_support::fake_backend;
+using test_support::row_bytes;
+using test_support::typed;
 
 constexpr std::size_t name_size = 80;  // the program's name buffer
 
@@ -29,13 +32,6 @@ std::string read_word(console::word_reader& words, std::size_t size = name_size)
     std::vector<char> dest(size, '#');
     words.read(dest);
     return std::string(dest.data());
-}
-
-// The bytes of a screen row from `from` to `to`, both included.
-std::string row_text(const screen_model& screen, int row, int from, int to) {
-    std::string text;
-    for (int column = from; column <= to; ++column) text += static_cast<char>(screen.at(column, row).byte);
-    return text;
 }
 
 // ---- Words -------------------------------------------------------------------------------
@@ -55,7 +51,7 @@ private:
     std::size_t next_ = 0;
 };
 
-TEST(word_reader, AfterTheEndOfTheInputTheSourceIsNeverAskedAgain) {
+TEST(word_reader, after_the_end_of_the_input_the_source_is_never_asked_again) {
     for (const char* text : {"", "abc", " abc \n"}) {
         counted_bytes source(text);
         console::word_reader words(source);
@@ -67,7 +63,7 @@ TEST(word_reader, AfterTheEndOfTheInputTheSourceIsNeverAskedAgain) {
     }
 }
 
-TEST(word_reader, ADestinationOfOneByteHoldsOnlyTheEnd) {
+TEST(word_reader, a_destination_of_one_byte_holds_only_the_end) {
     counted_bytes source("a bc");
     console::word_reader words(source);
     EXPECT_EQ(read_word(words, 1), "");
@@ -76,9 +72,17 @@ TEST(word_reader, ADestinationOfOneByteHoldsOnlyTheEnd) {
 
 // ---- The terminal's line input ---------------------------------------------------------
 
+// Words read from the keys of a fake device, each line echoed on the screen as it is typed.
+struct terminal_words {
+    screen_model screen;
+    fake_backend device;
+    console::terminal_line_source source{device, screen};
+    console::word_reader words{source};
+};
+
 // The input field: a one-row window on a green background, so that cells the echo has not
 // touched stand out; the echo itself writes yellow on blue.
-class terminal_input : public ::testing::Test {
+class terminal_input : public ::testing::Test, protected terminal_words {
 protected:
     static constexpr int left = 37, row = 6, right = 78;
     static constexpr cell untouched{' ', 7, 2};
@@ -90,11 +94,6 @@ protected:
         screen.textcolor(14);
         screen.textbackground(1);
     }
-
-    screen_model screen;
-    fake_backend device;
-    console::terminal_line_source source{device, screen};
-    console::word_reader words{source};
 };
 
 struct editing_case {
@@ -103,12 +102,6 @@ struct editing_case {
     std::string word;   // also what the field shows, the cursor right after it
     std::string field;  // the field's first cells
 };
-
-std::vector<key> typed(std::string_view bytes) {
-    std::vector<key> keys;
-    for (const char byte : bytes) keys.push_back({static_cast<std::uint8_t>(byte), false});
-    return keys;
-}
 
 std::vector<key> operator+(std::vector<key> a, const std::vector<key>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -119,12 +112,12 @@ void PrintTo(const editing_case& c, std::ostream* os) { *os << c.name; }
 
 class terminal_editing : public terminal_input, public ::testing::WithParamInterface<editing_case> {};
 
-TEST_P(terminal_editing, EchoesTheLineAtTheCursorAndHandsItOutAfterEnter) {
+TEST_P(terminal_editing, echoes_the_line_at_the_cursor_and_hands_it_out_after_enter) {
     const editing_case& c = GetParam();
     for (const key k : c.keys) device.press(k);
 
     EXPECT_EQ(read_word(words), c.word);
-    EXPECT_EQ(row_text(screen, row, left, left + 5), c.field);
+    EXPECT_EQ(row_bytes(screen, row, left, left + 5), c.field);
     for (std::size_t i = 0; i < c.word.size(); ++i)
         EXPECT_EQ(screen.at(left + static_cast<int>(i), row), (cell{static_cast<std::uint8_t>(c.word[i]), 14, 1}));
     // Enter is not echoed: the cursor stays after the name and the next cell is as it was.
@@ -134,20 +127,20 @@ TEST_P(terminal_editing, EchoesTheLineAtTheCursorAndHandsItOutAfterEnter) {
 }
 
 const editing_case editing_cases[] = {
-    {"Plain", typed("abc\r"), "abc", "abc   "},
-    {"CodePage852Letters", typed("\xA5\x88\r"), "\xA5\x88", "\xA5\x88    "},
-    {"BackspaceAndDeleteEraseTheLastCharacter", typed("abcd\x7f\bX\r"), "abX", "abX   "},
-    {"BackspaceOnAnEmptyLineDoesNothing", typed("\b\x7f" "a\r"), "a", "a     "},
-    {"ExtendedKeysAndOtherControlsAreIgnored",
+    {"plain", typed("abc\r"), "abc", "abc   "},
+    {"code_page_852_letters", typed("\xA5\x88\r"), "\xA5\x88", "\xA5\x88    "},
+    {"backspace_and_delete_erase_the_last_character", typed("abcd\x7f\bX\r"), "abX", "abX   "},
+    {"backspace_on_an_empty_line_does_nothing", typed("\b\x7f" "a\r"), "a", "a     "},
+    {"extended_keys_and_other_controls_are_ignored",
      typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {9, false}} + typed("b\r"),
      "ab", "ab    "},
-    {"CtrlDOnANonEmptyLineDoesNothing", typed("ab\x04" "c\r"), "abc", "abc   "},
+    {"ctrl_d_on_a_non_empty_line_does_nothing", typed("ab\x04" "c\r"), "abc", "abc   "},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, terminal_editing, ::testing::ValuesIn(editing_cases),
+INSTANTIATE_TEST_SUITE_P(keys, terminal_editing, ::testing::ValuesIn(editing_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(terminal_input, ErasedCellsAreBlankedInTheCurrentColours) {
+TEST_F(terminal_input, erased_cells_are_blanked_in_the_current_colours) {
     device.type("abcd\b\b\r");
     EXPECT_EQ(read_word(words), "ab");
     EXPECT_EQ(screen.at(left + 2, row), (cell{' ', 14, 1}));
@@ -157,23 +150,21 @@ TEST_F(terminal_input, ErasedCellsAreBlankedInTheCurrentColours) {
 
 // A line longer than the room left in the window shows its tail and never moves the cursor
 // past the window's right edge: no wrap, and on the window's bottom row no scroll.
-TEST(terminal_long_line, ShowsItsTailWithinTheWindowsRow) {
-    screen_model screen;
+TEST(terminal_long_line, shows_its_tail_within_the_windows_row) {
+    terminal_words terminal;
+    auto& [screen, device, source, words] = terminal;
     screen.window(30, 5, 60, 7);
     screen.textbackground(2);
     screen.clrscr();
     screen.textbackground(1);
     screen.gotoxy(5, 3);  // screen column 34 of the window's bottom row 7: 27 cells to its edge
-    fake_backend device;
-    console::terminal_line_source source{device, screen};
-    console::word_reader words{source};
 
     const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";  // 30 characters
     device.type(line + "\b\b\r");
 
     const std::string kept = line.substr(0, 28);
     EXPECT_EQ(read_word(words), kept);
-    EXPECT_EQ(row_text(screen, 7, 34, 59), kept.substr(2));  // the last 26 characters
+    EXPECT_EQ(row_bytes(screen, 7, 34, 59), kept.substr(2));  // the last 26 characters
     EXPECT_EQ(screen.cursor_column(), 60);
     EXPECT_EQ(screen.cursor_row(), 7);
     const cell blank_field{' ', 7, 2};
@@ -187,12 +178,12 @@ TEST(terminal_long_line, ShowsItsTailWithinTheWindowsRow) {
     EXPECT_EQ(screen.at(61, 7), cell{});
 }
 
-TEST_F(terminal_input, ALineIsCappedSoAPasteCannotGrowItWithoutBound) {
+TEST_F(terminal_input, a_line_is_capped_so_a_paste_cannot_grow_it_without_bound) {
     device.type(std::string(5000, 'a') + "\r");
     EXPECT_EQ(read_word(words, 8192), std::string(4095, 'a'));
 }
 
-TEST_F(terminal_input, TheSecondWordOfALineIsTakenWithoutReadingAKey) {
+TEST_F(terminal_input, the_second_word_of_a_line_is_taken_without_reading_a_key) {
     device.type("a.txt b.txt\r");
     EXPECT_EQ(read_word(words), "a.txt");
     const int keys_read = device.keys_read();
@@ -200,18 +191,18 @@ TEST_F(terminal_input, TheSecondWordOfALineIsTakenWithoutReadingAKey) {
 
     EXPECT_EQ(read_word(words), "b.txt");  // a key read here would throw: none is left
     EXPECT_EQ(device.keys_read(), keys_read);
-    EXPECT_EQ(row_text(screen, row, left, right), std::string(42, ' '));  // nothing echoed
+    EXPECT_EQ(row_bytes(screen, row, left, right), std::string(42, ' '));  // nothing echoed
 }
 
-TEST_F(terminal_input, BlankLinesAreSkippedAndEachLineEchoesWhereTheLastLeftTheCursor) {
+TEST_F(terminal_input, blank_lines_are_skipped_and_each_line_echoes_where_the_last_left_the_cursor) {
     device.type("\r  \r\tx\r");
     EXPECT_EQ(read_word(words), "x");
     // Every line starts its echo where the last one left the cursor; Enter moves it nowhere.
-    EXPECT_EQ(row_text(screen, row, left, left + 4), "  x  ");
+    EXPECT_EQ(row_bytes(screen, row, left, left + 4), "  x  ");
     EXPECT_EQ(screen.cursor_column(), left + 3);
 }
 
-TEST(terminal_end_of_input, CtrlDOnAnEmptyLineEndsTheInput) {
+TEST(terminal_end_of_input, ctrl_d_on_an_empty_line_ends_the_input) {
     const struct {
         std::string keys;
         std::vector<std::string> words;  // before the end
@@ -220,10 +211,8 @@ TEST(terminal_end_of_input, CtrlDOnAnEmptyLineEndsTheInput) {
         {"ab\b\b\x04" "b\r", {}},  // emptied by Backspace
     };
     for (const auto& c : cases) {
-        screen_model screen;
-        fake_backend device;
-        console::terminal_line_source source{device, screen};
-        console::word_reader words{source};
+        terminal_words terminal;
+        auto& [screen, device, source, words] = terminal;
         device.type(c.keys);
         for (const std::string& expected : c.words) EXPECT_EQ(read_word(words), expected);
         EXPECT_EQ(read_word(words), "");
@@ -232,7 +221,7 @@ TEST(terminal_end_of_input, CtrlDOnAnEmptyLineEndsTheInput) {
     }
 }
 
-TEST_F(terminal_input, CtrlCEndsTheProgramWithStatus130) {
+TEST_F(terminal_input, ctrl_c_ends_the_program_with_status_130) {
     device.type("ab\x03");
     try {
         read_word(words);
@@ -296,20 +285,20 @@ void PrintTo(const words_case& c, std::ostream* os) { *os << c.name; }
 const std::string word_79(79, 'n');
 
 const words_case words_cases[] = {
-    {"OneWord", "plik.txt\n", {"plik.txt", ""}},
-    {"TwoWordsOnOneLine", "a.txt b.txt\n", {"a.txt", "b.txt", ""}},
-    {"BlankLinesAndTabsSkipped", "\n\n  \t\n x.txt \n", {"x.txt", ""}},
-    {"EndRightAfterAWord", "abc", {"abc", ""}},
-    {"NothingAtAll", "", {""}},
-    {"OnlyBlanks", " \n\t\n", {""}},
-    {"WordOf79Fits", word_79 + "\n", {word_79, ""}},
-    {"WordOf80IsConsumedWholeAsAnEmptyWord", std::string(80, 'n') + " next\n", {"", "next", ""}},
-    {"WordOf200IsConsumedWholeAsAnEmptyWord", std::string(200, 'n') + "\nnext", {"", "next", ""}},
+    {"one_word", "plik.txt\n", {"plik.txt", ""}},
+    {"two_words_on_one_line", "a.txt b.txt\n", {"a.txt", "b.txt", ""}},
+    {"blank_lines_and_tabs_skipped", "\n\n  \t\n x.txt \n", {"x.txt", ""}},
+    {"end_right_after_a_word", "abc", {"abc", ""}},
+    {"nothing_at_all", "", {""}},
+    {"only_blanks", " \n\t\n", {""}},
+    {"word_of_79_fits", word_79 + "\n", {word_79, ""}},
+    {"word_of_80_is_consumed_whole_as_an_empty_word", std::string(80, 'n') + " next\n", {"", "next", ""}},
+    {"word_of_200_is_consumed_whole_as_an_empty_word", std::string(200, 'n') + "\nnext", {"", "next", ""}},
 };
 
 class same_words : public ::testing::TestWithParam<std::tuple<input_kind, words_case>> {};
 
-TEST_P(same_words, ReadWordByWordUntilTheEndThenEmptyAtOnce) {
+TEST_P(same_words, read_word_by_word_until_the_end_then_empty_at_once) {
     const auto& [kind, c] = GetParam();
     standard_input input(kind, c.text);
     console::word_reader words(*input.source);
@@ -323,11 +312,11 @@ TEST_P(same_words, ReadWordByWordUntilTheEndThenEmptyAtOnce) {
 }
 
 std::string same_words_name(const ::testing::TestParamInfo<same_words::ParamType>& info) {
-    static const char* const kinds[] = {"Terminal", "Pipe", "File"};
+    static const char* const kinds[] = {"terminal_", "pipe_", "file_"};
     return std::string(kinds[static_cast<int>(std::get<0>(info.param))]) + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, same_words,
+INSTANTIATE_TEST_SUITE_P(inputs, same_words,
                          ::testing::Combine(::testing::Values(input_kind::terminal, input_kind::pipe, input_kind::file),
                                             ::testing::ValuesIn(words_cases)),
                          same_words_name);
@@ -341,25 +330,25 @@ struct text_mode_case {
 };
 
 const text_mode_case text_mode_cases[] = {
-    {"CarriageReturnsDropped", "a\r\r\nb\rc\r\n", {"a", "bc", ""}},
-    {"CtrlZEndsTheInput", "a\x1a b\n", {"a", ""}},
-    {"CtrlZBeforeAnyWord", "\n\x1a" "a\n", {""}},
-    {"Utf8DecodedToCodePage852", "\xC4\x85\xC5\x82" "a\n", {"\xA5\x88" "a", ""}},
-    {"CharactersOutsideCodePage852AndInvalidBytesDropped", "x\xE2\x82\xACy\xFFz\n", {"xyz", ""}},
+    {"carriage_returns_dropped", "a\r\r\nb\rc\r\n", {"a", "bc", ""}},
+    {"ctrl_z_ends_the_input", "a\x1a b\n", {"a", ""}},
+    {"ctrl_z_before_any_word", "\n\x1a" "a\n", {""}},
+    {"utf8_decoded_to_code_page_852", "\xC4\x85\xC5\x82" "a\n", {"\xA5\x88" "a", ""}},
+    {"characters_outside_code_page_852_and_invalid_bytes_dropped", "x\xE2\x82\xACy\xFFz\n", {"xyz", ""}},
 };
 
 void PrintTo(const text_mode_case& c, std::ostream* os) { *os << c.name; }
 
 class pipe_text_mode : public ::testing::TestWithParam<text_mode_case> {};
 
-TEST_P(pipe_text_mode, GivesTheWords) {
+TEST_P(pipe_text_mode, gives_the_words) {
     const text_mode_case& c = GetParam();
     standard_input input(input_kind::pipe, c.text);
     console::word_reader words(*input.source);
     for (const std::string& expected : c.words) EXPECT_EQ(read_word(words), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, pipe_text_mode, ::testing::ValuesIn(text_mode_cases),
+INSTANTIATE_TEST_SUITE_P(bytes, pipe_text_mode, ::testing::ValuesIn(text_mode_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A pipe whose writing end stays open. Its reading end never blocks: a reading that asked for
@@ -389,7 +378,7 @@ protected:
     console::word_reader words{source};
 };
 
-TEST_F(open_pipe, AWordEndedByABufferedBlankNeedsNoMoreInput) {
+TEST_F(open_pipe, a_word_ended_by_a_buffered_blank_needs_no_more_input) {
     send("ab \xC4");  // the rest of the 'ą' comes later
     EXPECT_EQ(read_word(words), "ab");
     EXPECT_EQ(device.waits(), 1);

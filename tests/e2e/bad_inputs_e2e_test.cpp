@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "dialogue_fixture.h"
+#include "terminal_given_back.h"
 
 namespace {
 
@@ -26,27 +27,17 @@ using namespace dialogue;
 using namespace std::chrono_literals;
 using test_support::exited_with;
 
-// Every way out ends with plain colours, the cursor shown, wrapping on and the shell's
-// prompt on a fresh line below the last screen.
-constexpr std::string_view restored_ending = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[25;80H\r\n";
-
-// A key that no burst can glue to an Esc typed before it (an Esc and a plain key read as
-// Alt and that key).
-constexpr std::string_view up_arrow = "\x1b[A";
+// Every way out of the program ends with the modes restored right before the shell's prompt
+// on a fresh line below the last screen.
+const std::string restored_ending = std::string(test_support::restored_modes) + "\x1b[25;80H\r\n";
 
 // Twenty codes: the listing has a second page.
 constexpr std::string_view two_pages_text = "ABCDEFGHIJKLMNOPQRST\n";
 
-void expect_terminal_given_back(const pty_session& session) {
-    EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()))
-        << "the terminal's settings were not restored";
+// The terminal given back, and the last screen left whole above the shell's prompt.
+void expect_terminal_given_back_below_the_screen(const pty_session& session) {
+    test_support::expect_terminal_given_back(session);
     EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
-}
-
-std::string repeated_text(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
 }
 
 // The input frame's bottom edge, which an echo that wrapped would run into.
@@ -150,10 +141,7 @@ TEST(bad_inputs_typing, an_empty_pipe_makes_every_pass_a_bad_name_at_once) {
     EXPECT_EQ(field(session.screen()), blanks(42));
     // Two more passes, neither waiting: an Esc at a name prompt would be ignored.
     session.send("Rr");
-    session.send(escape);
-    ASSERT_TRUE(reaches(session, at_closing_screen, "the closing screen"));
-    session.send(" ");
-    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(session));
 }
 
 // --- Files with little text, or much ----------------------------------------------------
@@ -216,7 +204,10 @@ TEST(bad_inputs_files, a_file_past_4_gib_is_counted_to_its_end) {
 
 struct paste_case {
     const char* name;
-    std::string_view keys;  // the whole dialogue, typed in one write at the opening screen
+    // The whole dialogue, typed in one write at the opening screen. Its last key, at the
+    // closing screen, is an up arrow: no burst can glue it to the Esc typed before it (an Esc
+    // and a plain key read as Alt and that key).
+    std::string_view keys;
 };
 
 void PrintTo(const paste_case& c, std::ostream* out) { *out << c.name; }
@@ -231,7 +222,7 @@ TEST_P(bad_inputs_pastes, run_the_dialogue_to_its_end_with_status_0) {
     session.send(GetParam().keys);
     EXPECT_EQ(session.wait_exit(), exited_with(0)) << session.screen_dump();
     EXPECT_NE(session.output().find("Dziękuję"), std::string::npos) << "no closing screen";
-    expect_terminal_given_back(session);
+    expect_terminal_given_back_below_the_screen(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,8 +290,7 @@ std::string wait_name(wait_point w) {
     session.send("\r");
     if (auto shown = reaches(session, waiting_at(end_prompt), "the end prompt"); !shown || where == wait_point::end_prompt)
         return shown;
-    session.send(escape);
-    return reaches(session, at_closing_screen, "the closing screen");
+    return esc_to_closing_screen(session);
 }
 
 class bad_inputs_signals : public ::testing::TestWithParam<std::tuple<wait_point, int>> {};
@@ -313,7 +303,7 @@ TEST_P(bad_inputs_signals, end_with_128_plus_the_signal_and_give_the_terminal_ba
     ASSERT_TRUE(walk_to(session, where));
     session.signal(sig);
     EXPECT_EQ(session.wait_exit(), exited_with(128 + sig)) << session.screen_dump();
-    expect_terminal_given_back(session);
+    expect_terminal_given_back_below_the_screen(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(waits, bad_inputs_signals,

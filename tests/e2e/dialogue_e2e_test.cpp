@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "dialogue_fixture.h"
+#include "terminal_given_back.h"
 
 namespace {
 
 using namespace dialogue;
 using test_support::exited_with;
+using test_support::expect_terminal_given_back;
 
 // `count` codes that occur once each: a, b, c, ... and, as the 27th, 0, which is listed first.
 std::string distinct_codes(int count) {
@@ -21,12 +23,6 @@ std::string distinct_codes(int count) {
 }
 
 std::string repeated(char c, std::size_t times) { return std::string(times, c); }
-
-std::string repeated_text(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
 
 // Types a name at the main form and waits for the status line that follows it.
 ::testing::AssertionResult analyse(pty_session& session, std::string_view name, const status_line& then) {
@@ -84,8 +80,7 @@ TEST(dialogue_intro, esc_at_the_end_prompt_shows_the_closing_screen_and_its_key_
     const auto session = start_at_form();
     session->send(ctrl_z);  // a bad name at once: the quickest way to an end prompt
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
+    ASSERT_TRUE(esc_to_closing_screen(*session));
     const vterm_screen& s = session->screen();
     expect_intro_panels(s);
     EXPECT_EQ(cells(s, 21, 24, 78), blanks(55)) << "an opening message on the closing screen";
@@ -93,9 +88,7 @@ TEST(dialogue_intro, esc_at_the_end_prompt_shows_the_closing_screen_and_its_key_
 
     session->send(escape);
     EXPECT_EQ(session->wait_exit(), exited_with(0));
-    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()))
-        << "the terminal's settings were not restored";
-    EXPECT_NE(session->output().rfind("\x1b[?25h"), std::string::npos) << "the cursor was not shown again";
+    expect_terminal_given_back(*session);
 }
 
 // --- The main form ---------------------------------------------------------------------
@@ -282,7 +275,7 @@ TEST_P(dialogue_pages, a_full_page_waits_for_enter_or_esc_then_the_end_prompt_fo
             continue;
         }
         const char code = static_cast<char>(c.first_after + r - 1);
-        EXPECT_TRUE(shows(s, 5, 9 + r, std::string(1, code), r % 2 == 1 ? light_grey : cyan));
+        EXPECT_TRUE(shows(s, listing_column::character, 9 + r, std::string(1, code), r % 2 == 1 ? light_grey : cyan));
     }
 }
 
@@ -313,7 +306,7 @@ TEST_P(dialogue_page_prompt_ignores, keys_other_than_enter_and_esc) {
     ASSERT_TRUE(analyse(*session, "p.txt", page_prompt));
     session->send(std::string(GetParam().bytes) + "\r");
     ASSERT_TRUE(reaches(
-        *session, [](const vterm_screen& s) { return shows_status(s, page_prompt) && s.text(5, 10) == "m"; },
+        *session, [](const vterm_screen& s) { return shows_status(s, page_prompt) && listed_character(s, 1) == "m"; },
         "the second page"));
     session->send(escape);
     ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
@@ -486,10 +479,7 @@ TEST(dialogue_names, from_a_pipe_are_not_echoed_while_the_keys_still_come_from_t
     ASSERT_TRUE(reaches(*session, waiting_for_name, "a third pass waiting for the pipe"));
     session->close_input();
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad name at the pipe's end"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 // --- The end of the standard input -----------------------------------------------------
@@ -523,8 +513,7 @@ TEST_P(dialogue_end_of_input, makes_this_and_every_later_pass_a_bad_name_at_once
         session->send("R");
     }
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 INSTANTIATE_TEST_SUITE_P(keys, dialogue_end_of_input,
@@ -539,7 +528,7 @@ TEST(dialogue_exit, ctrl_c_at_the_name_prompt_ends_with_130_and_gives_the_termin
     const auto session = start_at_form();
     session->send("ab\x03");
     EXPECT_EQ(session->wait_exit(), exited_with(130));
-    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
+    expect_terminal_given_back(*session);
 }
 
 TEST(dialogue_exit, a_read_error_shows_at_the_cursor_and_ends_with_1_without_the_closing_screen) {
@@ -553,7 +542,7 @@ TEST(dialogue_exit, a_read_error_shows_at_the_cursor_and_ends_with_1_without_the
     EXPECT_TRUE(shows(s, 51, row, "Błąd odczytu!" + blanks(15), white));
     EXPECT_TRUE(shows(s, 1, row - 1, "│", white)) << "the main form is not left on the screen";
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.row_text(r).find("Dziękuję"), std::string::npos);
-    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
+    expect_terminal_given_back(*session);
 }
 
 }  // namespace

@@ -7,17 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pty_session.h"
+#include "scratch_dir.h"
 #include "utf8_decoder.h"
 
 namespace dialogue {
@@ -41,35 +41,26 @@ enum colour : int {
     white = 15,
 };
 
-// The files a test analyses, in a fresh directory that is also the program's working
+// The files a test analyses, in a scratch directory that is also the program's working
 // directory, so that names are typed as short as a user would type them.
 class test_files {
 public:
-    test_files() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zk_dialogue_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        directory_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(directory_);
-    }
+    test_files() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(directory_.path()); }
     ~test_files() {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(directory_, ignored);
     }
     test_files(const test_files&) = delete;
     test_files& operator=(const test_files&) = delete;
 
-    void write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(directory_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    void make_directory(const std::string& name) const { std::filesystem::create_directory(directory_ / name); }
+    void write(const std::string& name, std::string_view bytes) const { directory_.write(name, bytes); }
+    void make_directory(const std::string& name) const { std::filesystem::create_directory(directory_.path() / name); }
     void make_fifo(const std::string& name) const {
-        if (::mkfifo((directory_ / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        if (::mkfifo((directory_.path() / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
     }
 
 private:
-    std::filesystem::path directory_;
+    test_support::scratch_dir directory_;  // removed after the working directory is left
     std::filesystem::path previous_;
 };
 
@@ -91,6 +82,13 @@ inline std::string cells(const vterm_screen& s, int row, int from, int to) {
 }
 
 inline std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+// `text` `times` over: a run of one glyph of several UTF-8 bytes, such as a frame's edge.
+inline std::string repeated_text(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 
 // `text` at (column,row) onwards in these colours; blank cells are not asked for a foreground.
 inline ::testing::AssertionResult shows(const vterm_screen& s, int column, int row, std::string_view text,
@@ -157,13 +155,29 @@ inline std::string echoed(std::string_view name) {
     return text + blanks(42 - static_cast<int>(shown.size() - first));
 }
 
-// Row r (1 to 13) of the listing area, screen row 9 + r, columns 3 to 78.
-inline std::string listing_row(const vterm_screen& s, int r) { return cells(s, 9 + r, 3, 78); }
+// The screen columns of the listing area: its edges, and where each field of a listed code
+// starts.
+namespace listing_column {
+inline constexpr int first = 3;
+inline constexpr int character = 5;
+inline constexpr int code = 9;
+inline constexpr int count = 15;
+inline constexpr int percentage = 21;
+inline constexpr int bar = 29;
+inline constexpr int last = 78;
+}  // namespace listing_column
+
+// Row r (1 to 13) of the listing area, screen row 9 + r, across the area.
+inline std::string listing_row(const vterm_screen& s, int r) {
+    return cells(s, 9 + r, listing_column::first, listing_column::last);
+}
 inline bool listing_blank(const vterm_screen& s) {
     for (int r = 1; r <= 13; ++r)
         if (listing_row(s, r) != blanks(76)) return false;
     return true;
 }
+// The character listed on row r of the listing area.
+inline std::string listed_character(const vterm_screen& s, int r) { return s.text(listing_column::character, 9 + r); }
 
 // The main form as a new pass shows it, waiting for the name in its blank input field.
 inline bool waiting_for_name(const vterm_screen& s) {
@@ -194,18 +208,20 @@ inline int bar_colour(int cell) {
 // bar's cells in their bands, blanks after it.
 inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, const listed_code& code, int row_colour) {
     const int row = 9 + r;
-    std::string fields = blanks(2) + code.glyph + blanks(3);
-    const auto put = [&fields](std::size_t at, const std::string& text) {
-        fields += blanks(static_cast<int>(at - characters_of(fields).size())) + text;
+    std::string fields;
+    const auto put = [&fields](int column, const std::string& text) {
+        fields += blanks(column - listing_column::first - static_cast<int>(characters_of(fields).size())) + text;
     };
-    put(6, std::to_string(code.code));
-    put(12, code.count);
-    put(18, code.percent);
-    put(26, "");
-    if (auto shown = shows(s, 3, row, fields, row_colour); !shown) return shown;
+    put(listing_column::character, code.glyph);
+    put(listing_column::code, std::to_string(code.code));
+    put(listing_column::count, code.count);
+    put(listing_column::percentage, code.percent);
+    put(listing_column::bar, "");
+    if (auto shown = shows(s, listing_column::first, row, fields, row_colour); !shown) return shown;
     for (int cell = 0; cell < code.bar; ++cell)
-        if (auto shown = shows(s, 29 + cell, row, "═", bar_colour(cell)); !shown) return shown;
-    return shows(s, 29 + code.bar, row, blanks(50 - code.bar), black);
+        if (auto shown = shows(s, listing_column::bar + cell, row, "═", bar_colour(cell)); !shown) return shown;
+    return shows(s, listing_column::bar + code.bar, row, blanks(listing_column::last + 1 - listing_column::bar - code.bar),
+                 black);
 }
 
 // Waits until `condition` holds; a failure names what never came and shows the screen.
@@ -228,6 +244,26 @@ inline bool at_closing_screen(const vterm_screen& s) {
 
 constexpr std::string_view escape = "\x1b";
 constexpr std::string_view ctrl_z = "\x1a";
+
+// Esc at a prompt that ends the dialogue, and the closing screen it shows.
+inline ::testing::AssertionResult esc_to_closing_screen(pty_session& session) {
+    session.send(escape);
+    return reaches(session, at_closing_screen, "the closing screen");
+}
+
+// The usual way out: Esc at the end prompt, the closing screen, a key, exit status 0.
+inline ::testing::AssertionResult ends_through_closing_screen(pty_session& session) {
+    if (auto shown = esc_to_closing_screen(session); !shown) return shown;
+    session.send(" ");
+    const std::optional<test_support::process_end> end = session.wait_exit();
+    if (end == test_support::exited_with(0)) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    if (end)
+        failure << "after the key at the closing screen: " << *end << ", not exit status 0";
+    else
+        failure << "the program did not end after the key at the closing screen";
+    return failure << "\n" << session.screen_dump();
+}
 
 // The program started and past its opening screen: the main form waits for a name.
 inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {

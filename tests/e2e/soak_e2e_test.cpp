@@ -13,7 +13,6 @@
 namespace {
 
 using namespace dialogue;
-using test_support::exited_with;
 
 constexpr int passes = 1000;
 constexpr int early_sample = 100;
@@ -67,7 +66,7 @@ process_sample sample(pid_t pid) {
 
 std::function<bool(const vterm_screen&)> page_starting_with(char code) {
     return [code](const vterm_screen& s) {
-        return waiting_at(page_prompt)(s) && s.text(5, 10) == std::string(1, code);
+        return waiting_at(page_prompt)(s) && listed_character(s, 1) == std::string(1, code);
     };
 }
 
@@ -89,7 +88,7 @@ std::function<bool(const vterm_screen&)> page_starting_with(char code) {
                 session.send("\r");
             }
             return reaches(
-                session, [](const vterm_screen& s) { return waiting_at(end_prompt)(s) && s.text(5, 10) == "H"; },
+                session, [](const vterm_screen& s) { return waiting_at(end_prompt)(s) && listed_character(s, 1) == "H"; },
                 "the last page of one row");
         default:
             session.send("dwie_strony.txt\r");
@@ -131,10 +130,7 @@ TEST(soak, open_files_and_memory_stay_flat_over_many_passes) {
     EXPECT_GT(early.rss_kib, 0);
     EXPECT_LE(late.rss_kib, early.rss_kib + rss_tolerance_kib) << "memory kept by the passes";
 
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 }  // namespace

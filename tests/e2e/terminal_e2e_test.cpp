@@ -10,17 +10,17 @@
 #include <string>
 
 #include "pty_session.h"
+#include "terminal_given_back.h"
 
 namespace {
 
+using test_support::expect_terminal_given_back;
 using test_support::exited_with;
 using test_support::pty_session;
+using test_support::restored_modes;
 using test_support::vterm_screen;
 
 const std::string probe = ZK_TOOL_console_probe;
-
-// What every way out ends with: plain colours, the cursor shown, wrapping back on.
-constexpr std::string_view restored_modes = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 std::string trimmed_row(const vterm_screen& screen, int row) {
     std::string text = screen.row_text(row);
@@ -54,14 +54,6 @@ std::unique_ptr<pty_session> start_probe(const pty_session::options& how = {}) {
 // The probe has read this many keys (and drawn what came of them).
 bool read_keys(pty_session& session, int count) {
     return session.wait_for_text("klawisze: " + std::to_string(count));
-}
-
-void expect_terminal_given_back(pty_session& session) {
-    EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()))
-        << "the terminal's settings were not restored";
-    const std::string& out = session.output();
-    EXPECT_NE(out.rfind(restored_modes), std::string::npos) << "no restoring sequence at the end";
-    EXPECT_TRUE(out.ends_with("\r\n")) << "the shell's prompt would not start on a fresh line";
 }
 
 TEST(terminal_screen, shows_the_drawn_cells_in_their_colours) {

@@ -5,9 +5,12 @@
 #include "ZK_03_07.h"
 #include "console.h"
 #include "fake_backend.h"
+#include "row_bytes.h"
 #include "screen_model.h"
 
 namespace {
+
+using test_support::row_bytes;
 
 console::screen_model& ekran() { return console::screen(); }
 
@@ -19,12 +22,7 @@ protected:
     }
     void TearDown() override { console::attach(nullptr, nullptr); }
 
-    // The bytes of row `row` from `from` to `to`, and whether they all have these colours.
-    static std::string text(int row, int from, int to) {
-        std::string out;
-        for (int c = from; c <= to; ++c) out += static_cast<char>(ekran().at(c, row).byte);
-        return out;
-    }
+    // Whether the cells of row `row` from `from` to `to` all have these colours.
     static bool coloured(int row, int from, int to, int fg, int bg) {
         for (int c = from; c <= to; ++c)
             if (ekran().at(c, row).foreground != fg || ekran().at(c, row).background != bg) return false;
@@ -50,34 +48,34 @@ TEST_F(intro, opening_screen_lays_out_both_panels_and_waits_at_3_24) {
     // The red panel: the monogram fills its width, the credit lines, the rule.
     for (int r = 2; r <= 24; ++r) EXPECT_TRUE(coloured(r, 3, 23, 15, 4)) << "row " << r;
     for (int r = 2; r <= 5; ++r) {
-        const std::string logo = text(r, 3, 23);
+        const std::string logo = row_bytes(ekran(), r, 3, 23);
         EXPECT_EQ(logo[0], ' ');
         EXPECT_EQ(logo[10], ' ');
         EXPECT_EQ(logo[20], ' ');
         for (const char ch : logo)
             EXPECT_TRUE(ch == ' ' || ch == '\xDC' || ch == '\xDB' || ch == '\xDF' || ch == '\xFE') << "row " << r;
     }
-    EXPECT_EQ(text(7, 5, 20).find(' ', 15), std::string::npos);  // 16 cells, then the panel
-    EXPECT_EQ(text(7, 5, 21).back(), ' ');
-    EXPECT_EQ(text(8, 5, 17).back(), ' ');
-    EXPECT_NE(text(8, 16, 16), " ");
-    EXPECT_EQ(text(11, 5, 19).back(), ' ');
-    EXPECT_NE(text(11, 18, 18), " ");
-    EXPECT_EQ(text(12, 5, 16).back(), ' ');
-    EXPECT_NE(text(12, 15, 15), " ");
-    EXPECT_EQ(text(13, 5, 14).back(), ' ');
-    EXPECT_NE(text(13, 13, 13), " ");
-    EXPECT_EQ(text(23, 5, 23), std::string(19, '\xC4'));
+    EXPECT_EQ(row_bytes(ekran(), 7, 5, 20).find(' ', 15), std::string::npos);  // 16 cells, then the panel
+    EXPECT_EQ(row_bytes(ekran(), 7, 5, 21).back(), ' ');
+    EXPECT_EQ(row_bytes(ekran(), 8, 5, 17).back(), ' ');
+    EXPECT_NE(row_bytes(ekran(), 8, 16, 16), " ");
+    EXPECT_EQ(row_bytes(ekran(), 11, 5, 19).back(), ' ');
+    EXPECT_NE(row_bytes(ekran(), 11, 18, 18), " ");
+    EXPECT_EQ(row_bytes(ekran(), 12, 5, 16).back(), ' ');
+    EXPECT_NE(row_bytes(ekran(), 12, 15, 15), " ");
+    EXPECT_EQ(row_bytes(ekran(), 13, 5, 14).back(), ' ');
+    EXPECT_NE(row_bytes(ekran(), 13, 13, 13), " ");
+    EXPECT_EQ(row_bytes(ekran(), 23, 5, 23), std::string(19, '\xC4'));
 
     // The right panel: the message, the key prompt and the red rule.
-    EXPECT_EQ(text(21, 31, 75), "Program analizuj\xA5" "cy cz\xA9sto\x98\x86 wyst\xA5pie\xE4 znak\xA2w");
+    EXPECT_EQ(row_bytes(ekran(), 21, 31, 75), "Program analizuj\xA5" "cy cz\xA9sto\x98\x86 wyst\xA5pie\xE4 znak\xA2w");
     EXPECT_TRUE(coloured(21, 31, 75, 15, 0));
-    EXPECT_EQ(text(22, 59, 75), "w pliku tekstowym");
-    EXPECT_EQ(text(24, 60, 75), "naci\x98nij klawisz");
+    EXPECT_EQ(row_bytes(ekran(), 22, 59, 75), "w pliku tekstowym");
+    EXPECT_EQ(row_bytes(ekran(), 24, 60, 75), "naci\x98nij klawisz");
     EXPECT_TRUE(coloured(24, 60, 75, 8, 0));
-    EXPECT_EQ(text(23, 24, 75), std::string(52, '\xC4'));
+    EXPECT_EQ(row_bytes(ekran(), 23, 24, 75), std::string(52, '\xC4'));
     EXPECT_TRUE(coloured(23, 24, 75, 4, 0));
-    EXPECT_EQ(text(23, 76, 78), "   ");
+    EXPECT_EQ(row_bytes(ekran(), 23, 76, 78), "   ");
 
     EXPECT_EQ(ekran().current_window(), (console::rect{3, 24, 3, 24}));
     EXPECT_EQ(ekran().cursor_column(), 3);
@@ -89,13 +87,13 @@ TEST_F(intro, opening_screen_lays_out_both_panels_and_waits_at_3_24) {
 TEST_F(intro, closing_screen_thanks_and_other_modes_write_no_message) {
     device.type("xy");
     zk_intro(2);
-    EXPECT_EQ(text(22, 34, 75), "Dzi\xA9kuj\xA9 za skorzystanie z mojego programu");
-    EXPECT_EQ(text(21, 31, 75), std::string(45, ' '));
+    EXPECT_EQ(row_bytes(ekran(), 22, 34, 75), "Dzi\xA9kuj\xA9 za skorzystanie z mojego programu");
+    EXPECT_EQ(row_bytes(ekran(), 21, 31, 75), std::string(45, ' '));
 
     zk_intro(3);
-    EXPECT_EQ(text(22, 34, 75), std::string(42, ' '));
-    EXPECT_EQ(text(21, 31, 75), std::string(45, ' '));
-    EXPECT_EQ(text(24, 60, 75), "naci\x98nij klawisz");
+    EXPECT_EQ(row_bytes(ekran(), 22, 34, 75), std::string(42, ' '));
+    EXPECT_EQ(row_bytes(ekran(), 21, 31, 75), std::string(45, ' '));
+    EXPECT_EQ(row_bytes(ekran(), 24, 60, 75), "naci\x98nij klawisz");
     EXPECT_EQ(device.keys_read(), 2);
 }
 

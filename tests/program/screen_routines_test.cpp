@@ -7,9 +7,12 @@
 
 #include "ZK_03_07.h"
 #include "console.h"
+#include "row_bytes.h"
 #include "screen_model.h"
 
 namespace {
+
+using test_support::row_bytes;
 
 console::screen_model& ekran() { return console::screen(); }
 
@@ -22,12 +25,6 @@ protected:
 std::vector<int> colours(int column, int row, int count) {
     std::vector<int> out;
     for (int c = column; c < column + count; ++c) out.push_back(ekran().at(c, row).foreground);
-    return out;
-}
-
-std::string row_bytes(int row, int from = 1, int to = 80) {
-    std::string out;
-    for (int c = from; c <= to; ++c) out += static_cast<char>(ekran().at(c, row).byte);
     return out;
 }
 
@@ -88,7 +85,7 @@ TEST_F(screen_routines, percentage_is_the_exact_share_and_zero_for_an_empty_whol
     for (const auto& c : cases) {
         ekran() = console::screen_model{};
         cprintf("%.2f", zk_procent(c.ilosc, c.calosc));
-        EXPECT_EQ(row_bytes(1, 1, static_cast<int>(std::string(c.shown).size())), c.shown) << c.ilosc << "/" << c.calosc;
+        EXPECT_EQ(row_bytes(ekran(), 1, 1, static_cast<int>(std::string(c.shown).size())), c.shown) << c.ilosc << "/" << c.calosc;
     }
 }
 
@@ -108,8 +105,8 @@ TEST_F(screen_routines, title_frame_writes_its_158_cells_and_nothing_else) {
     EXPECT_EQ(ekran().at(79, 2).byte, 0xBF);
     EXPECT_EQ(ekran().at(2, 4).byte, 0xC0);
     EXPECT_EQ(ekran().at(79, 4).byte, 0xD9);
-    EXPECT_EQ(row_bytes(2, 3, 78), std::string(76, '\xC4'));
-    EXPECT_EQ(row_bytes(4, 3, 78), std::string(76, '\xC4'));
+    EXPECT_EQ(row_bytes(ekran(), 2, 3, 78), std::string(76, '\xC4'));
+    EXPECT_EQ(row_bytes(ekran(), 4, 3, 78), std::string(76, '\xC4'));
     EXPECT_EQ(ekran().at(2, 3).byte, 0xB3);
     EXPECT_EQ(ekran().at(79, 3).byte, 0xB3);
     EXPECT_EQ(ekran().at(3, 3).background, 5);
@@ -128,7 +125,7 @@ TEST_F(screen_routines, corners_of_thin_frames_follow_the_drawing_order) {
     zk_okno_01(10, 9, 14, 9, 7);  // one row: the bottom corners are drawn last
     EXPECT_EQ(ekran().at(10, 9).byte, 0xC0);
     EXPECT_EQ(ekran().at(14, 9).byte, 0xD9);
-    EXPECT_EQ(row_bytes(9, 11, 13), std::string(3, '\xC4'));
+    EXPECT_EQ(row_bytes(ekran(), 9, 11, 13), std::string(3, '\xC4'));
     EXPECT_EQ(ekran().at(9, 9).byte, ' ');
     EXPECT_EQ(ekran().at(15, 9).byte, ' ');
 }

@@ -6,10 +6,14 @@
 #include <deque>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "backend.h"
 
 namespace test_support {
+
+// Each byte as the key of that character.
+std::vector<console::key> typed(std::string_view bytes);
 
 // What fake_backend::end_program throws in place of ending the program. Not a std::exception,
 // so that no handler in the code under test swallows it.
@@ -24,7 +28,7 @@ struct keys_exhausted : std::logic_error {
 
 class fake_backend final : public console::backend {
 public:
-    // Each byte as the key of that character.
+    // Keys for the script: those of typed(bytes), or one key.
     void type(std::string_view bytes);
     void press(console::key k) { keys_.push_back(k); }
 

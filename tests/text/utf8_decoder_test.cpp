@@ -26,7 +26,7 @@ struct utf8_case {
     std::vector<int> cp852;
 };
 
-TEST(Utf8Decoder, DecodesToCodePage852AndDropsWhatItCannotShow) {
+TEST(utf8_decoder, decodes_to_code_page_852_and_drops_what_it_cannot_show) {
     const std::vector<utf8_case> cases = {
         {"ASCII passes", "Ab\r\x7f", {'A', 'b', 13, 127}},
         {"NUL passes", std::string("\0", 1), {0}},
@@ -55,7 +55,7 @@ TEST(Utf8Decoder, DecodesToCodePage852AndDropsWhatItCannotShow) {
     }
 }
 
-TEST(Utf8Decoder, EveryLetterOfTheUpperHalfComesBackAsItsByte) {
+TEST(utf8_decoder, every_letter_of_the_upper_half_comes_back_as_its_byte) {
     for (int byte = 0x80; byte < 0x100; ++byte) {
         std::string utf8;
         append_utf8(utf8, cp852_glyphs[static_cast<std::size_t>(byte)]);
@@ -64,7 +64,7 @@ TEST(Utf8Decoder, EveryLetterOfTheUpperHalfComesBackAsItsByte) {
     }
 }
 
-TEST(Utf8Decoder, TellsWhileACharacterIsUnfinishedAndForgetsItOnReset) {
+TEST(utf8_decoder, tells_while_a_character_is_unfinished_and_forgets_it_on_reset) {
     utf8_decoder decoder;
     EXPECT_FALSE(decoder.in_character());
     EXPECT_EQ(decoder.feed(0xE2), std::nullopt);

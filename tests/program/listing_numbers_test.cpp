@@ -1,0 +1,66 @@
+// The listing's numbers drawn through cprintf where the program places them: the count and
+// its percentage on a listing row, the total in the input field's row.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "console.h"
+#include "number_text.h"
+#include "row_bytes.h"
+#include "screen_model.h"
+
+namespace {
+
+using analysis::compact_count;
+using analysis::exact_percent;
+using test_support::row_bytes;
+
+constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
+
+// The count column holds 6 cells before the percentage at column 19 of the listing, and the
+// total's 8 cells from column 70 stop short of the last cell of its one-row window, whose
+// filling would wrap and scroll the row away.
+class listing_numbers : public testing::Test {
+protected:
+    void SetUp() override {
+        window(1, 1, console::screen_width, console::screen_height);
+        clrscr();
+    }
+};
+
+TEST_F(listing_numbers, listing_row_keeps_count_and_percentage_apart) {
+    const struct {
+        std::int64_t count;
+        const char* row;  // screen columns 15 to 26
+    } rows[] = {{7, "7     74.59 "}, {999999, "99999974.59 "}, {1000000, "1.00M 74.59 "}, {max64, "9.22E 74.59 "}};
+    for (const auto& r : rows) {
+        window(3, 10, 78, 22);
+        clrscr();
+        gotoxy(13, 1);
+        cprintf("%d", compact_count{r.count, 6});
+        gotoxy(19, 1);
+        cprintf("%.2f", exact_percent{1303, 1747});
+        EXPECT_EQ(row_bytes(console::screen(), 10, 15, 26), r.row) << r.count;
+    }
+}
+
+TEST_F(listing_numbers, total_stays_on_its_row) {
+    const struct {
+        std::int64_t total;
+        const char* row;  // screen columns 56 to 78
+    } totals[] = {{0, "Ilosc znakow: 0        "},
+                  {99999999, "Ilosc znakow: 99999999 "},
+                  {100000000, "Ilosc znakow: 100M     "},
+                  {max64, "Ilosc znakow: 9.22E    "}};
+    for (const auto& t : totals) {
+        window(37, 6, 78, 6);
+        clrscr();
+        gotoxy(20, 1);
+        cprintf("Ilosc znakow: ");
+        cprintf("%d", compact_count{t.total, 8});
+        EXPECT_EQ(row_bytes(console::screen(), 6, 56, 78), t.row) << t.total;
+    }
+}
+
+}  // namespace

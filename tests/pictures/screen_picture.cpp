@@ -3,6 +3,7 @@
 // written as SVG files into the folder given.
 //   screen_picture PROGRAM FOLDER
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +41,28 @@ bool write_picture(const vterm_screen& screen, const std::filesystem::path& file
     return false;
 }
 
+// The pictures, and the way out past the closing screen; whether all of it came.
+bool draw_pictures(const std::filesystem::path& program, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const test_files files;  // the program's working directory, so the name is typed short
+    files.write(std::string(sample_name), sample_text());
+    pty_session session(program.string());
+    if (!waited_for(session, at_opening_screen, "the opening screen")) return false;
+    if (!write_picture(session.screen(), folder / "opening-screen.svg")) return false;
+    session.send(" ");
+    if (!waited_for(session, waiting_for_name, "the main form")) return false;
+    session.send(std::string(sample_name) + "\r");
+    if (!waited_for(session, waiting_at(page_prompt), "the first page of the listing")) return false;
+    if (!write_picture(session.screen(), folder / "main-screen.svg")) return false;
+
+    session.send(escape);
+    if (!waited_for(session, waiting_at(end_prompt), "the end prompt")) return false;
+    session.send(escape);
+    if (!waited_for(session, at_closing_screen, "the closing screen")) return false;
+    session.send(" ");
+    return session.wait_exit() == test_support::exited_with(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,26 +70,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screen_picture PROGRAM FOLDER\n");
         return 2;
     }
-    const std::filesystem::path program = std::filesystem::absolute(argv[1]);
-    const std::filesystem::path folder = std::filesystem::absolute(argv[2]);
-    std::filesystem::create_directories(folder);
-
-    const test_files files;  // the program's working directory, so the name is typed short
-    files.write(std::string(sample_name), sample_text());
-    pty_session session(program.string());
-    if (!waited_for(session, at_opening_screen, "the opening screen")) return 1;
-    if (!write_picture(session.screen(), folder / "opening-screen.svg")) return 1;
-    session.send(" ");
-    if (!waited_for(session, waiting_for_name, "the main form")) return 1;
-    session.send(std::string(sample_name) + "\r");
-    if (!waited_for(session, waiting_at(page_prompt), "the first page of the listing")) return 1;
-    if (!write_picture(session.screen(), folder / "main-screen.svg")) return 1;
-
-    // Out the way a user leaves: the listing, the end prompt and the closing screen.
-    session.send(escape);
-    if (!waited_for(session, waiting_at(end_prompt), "the end prompt")) return 1;
-    session.send(escape);
-    if (!waited_for(session, at_closing_screen, "the closing screen")) return 1;
-    session.send(" ");
-    return session.wait_exit() == test_support::exited_with(0) ? 0 : 1;
+    try {
+        return draw_pictures(std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2])) ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "screen_picture: %s\n", error.what());
+        return 1;
+    }
 }

@@ -128,11 +128,12 @@ void append_glyphs(std::string& out, const vterm_screen& screen, int row) {
                 append_escaped(content, screen.text(column, row));
             }
         }
-        if (kind == cell_kind::drawn)
-            out += "<path fill=\"" + std::string(fill) + "\" d=\"" + content + "\"/>\n";
-        else
-            out += "<text x=\"" + xs + "\" y=\"" + std::to_string(top + baseline) + "\" fill=\"" + std::string(fill) +
-                   "\">" + content + "</text>\n";
+        if (kind == cell_kind::drawn) {
+            out.append("<path fill=\"").append(fill).append("\" d=\"").append(content).append("\"/>\n");
+        } else {
+            out.append("<text x=\"").append(xs).append("\" y=\"").append(std::to_string(top + baseline));
+            out.append("\" fill=\"").append(fill).append("\">").append(content).append("</text>\n");
+        }
     }
 }
 

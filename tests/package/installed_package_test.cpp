@@ -1,0 +1,141 @@
+// The Debian package as a user gets it: made by cpack from this build, unpacked into a
+// temporary root, its program run from there in a pseudo-terminal, its manual pages found by
+// man in both languages, and lintian with nothing to say about it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "dialogue_fixture.h"
+
+namespace {
+
+using namespace dialogue;
+using test_support::exited_with;
+namespace fs = std::filesystem;
+
+struct command_result {
+    int status = -1;
+    std::string output;  // the standard output, and the error output too where the command says 2>&1
+};
+
+command_result run(const std::string& command) {
+    command_result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
+    const int wait_status = ::pclose(pipe);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return result;
+}
+
+// A path for the shell, in single quotes.
+std::string quoted(const fs::path& path) {
+    std::string out = "'";
+    for (const char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class installed_package : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "zk_package_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        work_ = pattern;
+        const command_result made = run(quoted(ZK_CPACK) + " --config " + quoted(ZK_CPACK_CONFIG) + " -G DEB -B " +
+                                        quoted(work_ / "out") + " 2>&1");
+        if (made.status != 0) {
+            problem_ = "cpack failed:\n" + made.output;
+            return;
+        }
+        for (const auto& entry : fs::directory_iterator(work_ / "out"))
+            if (entry.path().extension() == ".deb") package_ = entry.path();
+        if (package_.empty()) {
+            problem_ = "cpack made no .deb:\n" + made.output;
+            return;
+        }
+        const command_result unpacked = run("dpkg-deb -x " + quoted(package_) + " " + quoted(root()) + " 2>&1");
+        if (unpacked.status != 0) problem_ = "dpkg-deb -x failed:\n" + unpacked.output;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+    }
+    void SetUp() override { ASSERT_TRUE(problem_.empty()) << problem_; }
+
+    static fs::path root() { return work_ / "root"; }
+
+    static inline fs::path work_;
+    static inline fs::path package_;
+    static inline std::string problem_;
+};
+
+TEST_F(installed_package, holds_the_program_its_manual_pages_copyright_and_changelog_and_nothing_else) {
+    const command_result listing = run("dpkg-deb -c " + quoted(package_));
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    std::set<std::string> files;
+    std::istringstream lines(listing.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("-")) files.insert(line.substr(line.rfind(' ') + 1));
+    const std::set<std::string> expected = {
+        "./usr/bin/zk_03_07",
+        "./usr/share/doc/zk-03-07/changelog.gz",
+        "./usr/share/doc/zk-03-07/copyright",
+        "./usr/share/man/man1/zk_03_07.1.gz",
+        "./usr/share/man/pl/man1/zk_03_07.1.gz",
+    };
+    EXPECT_EQ(files, expected) << listing.output;
+}
+
+TEST_F(installed_package, its_program_runs_from_the_unpacked_root_to_the_closing_screen) {
+    const test_files files;
+    files.write("tekst.txt", "Ala ma kota.\r\n");
+    pty_session session((root() / "usr/bin/zk_03_07").string());
+    ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
+    session.send(" ");
+    ASSERT_TRUE(reaches(session, waiting_for_name, "the main form"));
+    session.send("tekst.txt\r");
+    ASSERT_TRUE(reaches(session, waiting_at(end_prompt), "the end prompt"));
+    EXPECT_TRUE(total_is(session.screen(), "12"));
+    session.send(escape);
+    ASSERT_TRUE(reaches(session, at_closing_screen, "the closing screen"));
+    session.send(" ");
+    EXPECT_EQ(session.wait_exit(), exited_with(0));
+}
+
+TEST_F(installed_package, man_finds_the_english_page_by_default_and_the_polish_one_for_polish) {
+    const struct {
+        const char* language;
+        const char* page;
+    } cases[] = {
+        {"C", "usr/share/man/man1/zk_03_07.1.gz"},
+        {"en", "usr/share/man/man1/zk_03_07.1.gz"},
+        {"pl", "usr/share/man/pl/man1/zk_03_07.1.gz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const command_result found = run("MANPATH=" + quoted(root() / "usr/share/man") + " man -w -L " + c.language +
+                                         " zk_03_07 2>&1");
+        EXPECT_EQ(found.status, 0) << found.output;
+        EXPECT_EQ(found.output, (root() / c.page).string() + "\n");
+    }
+}
+
+TEST_F(installed_package, lintian_finds_no_error_and_no_warning) {
+    // lintian's note that it runs as root goes to the error output, which is left out.
+    const command_result checked = run("lintian --fail-on error,warning " + quoted(package_) + " 2>/dev/null");
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_EQ(checked.output, "");
+}
+
+}  // namespace

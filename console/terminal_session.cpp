@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "conio.h"
 
@@ -15,9 +16,11 @@ std::terminate_handler previous_terminate = nullptr;
 
 }  // namespace
 
-terminal_session::terminal_session() : terminal_(terminal::open()) {
+terminal_session::terminal_session() {
+    std::string why_not;
+    terminal_ = terminal::open(why_not);
     if (!terminal_) {
-        std::fprintf(stderr, "%s: brak terminala, z którego można czytać klawisze\n", program_invocation_short_name);
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why_not.c_str());
         std::exit(EXIT_FAILURE);
     }
     if (terminal_->reads_standard_input())

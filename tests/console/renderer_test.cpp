@@ -243,6 +243,9 @@ TEST(VtermScreen, ReadsAnsiColoursAsPcColours) {
         {"\x1b[94;40m", 9, 0},  {"\x1b[91;40m", 12, 0}, {"\x1b[93;40m", 14, 0},
         {"\x1b[97;40m", 15, 0}, {"\x1b[0m", test_support::default_colour, test_support::default_colour},
         {"\x1b[7;31;42m", 2, 4},
+        // Bold makes the dark colours bright, as a user of an 8-colour terminal sees them.
+        {"\x1b[1;37;40m", 15, 0}, {"\x1b[1;34;43m", 9, 6}, {"\x1b[1;97;40m", 15, 0},
+        {"\x1b[1;30m\x1b[0;37;40m", 7, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sgr);

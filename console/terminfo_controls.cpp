@@ -58,6 +58,9 @@ void read_line_drawing(terminal_controls& controls) {
 
 void read_colours(terminal_controls& controls) {
     controls.colours = std::max(::tigetnum("colors"), 0);
+    // A terminal without colours is sent none.
+    controls.foreground = {};
+    controls.background = {};
     for (int i = 0; i < std::min(controls.colours, 16); ++i) {
         controls.foreground[static_cast<std::size_t>(i)] = with_parameters("setaf", i);
         if (i < 8) controls.background[static_cast<std::size_t>(i)] = with_parameters("setab", i);

@@ -44,7 +44,7 @@ character_set character_set::named(const std::string& name) {
     if (names_utf8(name)) return set;
     constexpr const char* unicode = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
     const iconv_t from = ::iconv_open(unicode, name.c_str());
-    if (from == reinterpret_cast<iconv_t>(-1)) return set;
+    if (from == reinterpret_cast<iconv_t>(-1)) return set;  // NOLINT(performance-no-int-to-ptr): iconv_open says no so
     set.utf8_ = false;
     for (std::size_t byte = 0; byte < 256; ++byte) {
         const std::optional<char32_t> c = read_alone(from, static_cast<std::uint8_t>(byte));

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -260,6 +259,16 @@ terminal_controls shifted_line_drawing() {
     return c;
 }
 
+// Whether the colour parameter 90-97 (a bright foreground) is among the bytes.
+bool sends_bright_foreground(const std::string& bytes) {
+    for (std::size_t at = bytes.find('9'); at != std::string::npos; at = bytes.find('9', at + 1)) {
+        const bool begins = at > 0 && (bytes[at - 1] == '[' || bytes[at - 1] == ';');
+        const bool ends = at + 2 < bytes.size() && (bytes[at + 2] == ';' || bytes[at + 2] == 'm');
+        if (begins && ends && bytes[at + 1] >= '0' && bytes[at + 1] <= '7') return true;
+    }
+    return false;
+}
+
 struct controls_case {
     const char* name;
     terminal_controls controls;
@@ -286,7 +295,7 @@ TEST(RendererOnOtherTerminals, ShowsEveryByteInEveryColourPairAndEveryChange) {
         screen.feed(change);
         EXPECT_TRUE(expect_same(model, screen));
         bytes += change;
-        EXPECT_FALSE(std::regex_search(bytes, std::regex("(\x1b\\[|;)9[0-7][;m]"))) << "a colour of 90-97 sent";
+        EXPECT_FALSE(sends_bright_foreground(bytes)) << "a colour of 90-97 sent";
         EXPECT_EQ(screen.scrolled_lines(), 0);
     }
 }

@@ -16,7 +16,9 @@ constexpr key esc_key{27, false};
 constexpr std::size_t longest_sequence = 32;
 
 constexpr key scan(std::uint8_t code) { return key{code, true}; }
-constexpr key character(char c) { return key{static_cast<std::uint8_t>(c), false}; }
+constexpr key character(char c) {
+    return key{static_cast<std::uint8_t>(c), false, typed_bytes::of(std::string_view(&c, 1))};
+}
 
 constexpr key up = scan(72), down = scan(80), left = scan(75), right = scan(77);
 constexpr key home = scan(71), end = scan(79), page_up = scan(73), page_down = scan(81);
@@ -129,7 +131,7 @@ outcome utf8_character(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0 && !text::is_utf8_continuation(static_cast<std::uint8_t>(bytes[i]))) return drop(i);
         const auto cp852 = decoder.feed(static_cast<std::uint8_t>(bytes[i]));
-        if (cp852) return give(key{*cp852, false}, i + 1);
+        if (cp852) return give(key{*cp852, false, typed_bytes::of(bytes.substr(0, i + 1))}, i + 1);
         if (!decoder.in_character()) return drop(i + 1);
     }
     return incomplete;
@@ -171,22 +173,31 @@ outcome single_shift_sequence(std::string_view bytes) {
     return incomplete;
 }
 
-outcome escape_sequence(std::string_view bytes) {
+// A byte of a one-byte character set: its code page 852 code, or dropped when the page lacks
+// it.
+outcome eight_bit_character(std::string_view bytes, const key_decoder::eight_bit_codes& codes) {
+    const std::uint8_t code = codes[static_cast<unsigned char>(bytes[0]) - 0x80];
+    if (code == 0) return drop(1);
+    return give(key{code, false, typed_bytes::of(bytes.substr(0, 1))}, 1);
+}
+
+outcome escape_sequence(std::string_view bytes, const key_decoder::eight_bit_codes* eight_bit) {
     if (bytes.size() < 2) return incomplete;
     const char second = bytes[1];
     if (second == '[') return control_sequence(bytes);
     if (second == 'O') return single_shift_sequence(bytes);
     if (second == esc) return give(esc_key, 1);
-    if (between(second, 0x00, 0x7F)) return drop(2);  // Alt and a key: no key here
+    if (between(second, 0x00, 0x7F) || eight_bit) return drop(2);  // Alt and a key: no key here
     const outcome alt_character = utf8_character(bytes.substr(1));
     if (alt_character.what == outcome::kind::incomplete) return incomplete;
     return drop(1 + alt_character.length);
 }
 
-outcome decode(std::string_view bytes) {
+outcome decode(std::string_view bytes, const key_decoder::eight_bit_codes* eight_bit) {
     const char first = bytes[0];
-    if (first == esc) return escape_sequence(bytes);
+    if (first == esc) return escape_sequence(bytes, eight_bit);
     if (between(first, 0x00, 0x7F)) return give(character(first), 1);
+    if (eight_bit) return eight_bit_character(bytes, *eight_bit);
     return utf8_character(bytes);
 }
 
@@ -198,10 +209,10 @@ constexpr std::size_t closed_from(std::size_t closed_end, std::size_t at) {
 
 // `bytes` begin with `closed` bytes that no more will follow, as expire() said: something
 // still unfinished within them is settled now.
-outcome resolve(std::string_view bytes, std::size_t closed) {
-    if (closed == 0) return decode(bytes);
+outcome resolve(std::string_view bytes, std::size_t closed, const key_decoder::eight_bit_codes* eight_bit) {
+    if (closed == 0) return decode(bytes, eight_bit);
     const std::string_view settled = bytes.substr(0, closed);
-    const outcome result = decode(settled);
+    const outcome result = decode(settled, eight_bit);
     if (result.what != outcome::kind::incomplete && result.what != outcome::kind::overlong)
         return result;
     if (settled.size() == 1 && settled[0] == esc) return give(esc_key, 1);
@@ -209,6 +220,17 @@ outcome resolve(std::string_view bytes, std::size_t closed) {
 }
 
 }  // namespace
+
+key_decoder::key_decoder(const character_set& set) {
+    if (set.is_utf8()) return;
+    eight_bit_codes codes{};
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
+        const std::optional<char32_t> c = set.character_of(static_cast<std::uint8_t>(byte));
+        const std::optional<std::uint8_t> code = c ? text::unicode_to_cp852(*c) : std::nullopt;
+        codes[byte - 0x80] = code.value_or(0);
+    }
+    eight_bit_ = codes;
+}
 
 void key_decoder::feed(std::string_view bytes) {
     // Expired bytes not read yet are settled now, or the newer bytes would join them.
@@ -230,7 +252,7 @@ std::optional<key> key_decoder::next() {
 std::optional<key> key_decoder::decode() {
     while (start_ < buffer_.size()) {
         const std::string_view rest = std::string_view(buffer_).substr(start_);
-        const outcome result = resolve(rest, closed_from(closed_end_, start_));
+        const outcome result = resolve(rest, closed_from(closed_end_, start_), eight_bit_ ? &*eight_bit_ : nullptr);
         if (result.what == outcome::kind::incomplete) return std::nullopt;
         if (result.what == outcome::kind::overlong) {
             // Keep it a sequence that matches no key, so that its remaining bytes are
@@ -251,7 +273,7 @@ std::optional<key> key_decoder::decode() {
 bool key_decoder::waiting_for_more() const {
     const std::string_view bytes = buffer_;
     for (std::size_t at = start_; at < bytes.size();) {
-        const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at));
+        const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at), eight_bit_ ? &*eight_bit_ : nullptr);
         if (result.what == outcome::kind::incomplete || result.what == outcome::kind::overlong)
             return true;
         at += result.length;

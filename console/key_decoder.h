@@ -2,6 +2,7 @@
 // their code page 852 byte, cursor, editing and function keys as PC scan codes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,16 +10,39 @@
 #include <string>
 #include <string_view>
 
+#include "character_set.h"
+
 namespace console {
+
+// The bytes a character key came as, in the terminal's character set: one UTF-8 character,
+// or one byte of an 8-bit set (a keypad key in application mode: its ASCII character).
+struct typed_bytes {
+    std::array<char, 4> bytes{};
+    std::uint8_t size = 0;
+
+    static constexpr typed_bytes of(std::string_view typed) {
+        typed_bytes t;
+        for (const char c : typed.substr(0, t.bytes.size())) t.bytes[t.size++] = c;
+        return t;
+    }
+    std::string_view view() const { return {bytes.data(), size}; }
+};
 
 struct key {
     std::uint8_t code;
     bool extended;  // a key without a character: getch gives 0, then `code` (its scan code)
-    friend bool operator==(const key&, const key&) = default;
+    typed_bytes typed{};  // a character key's bytes (empty for the others)
+    // The same key, whichever bytes it came as.
+    friend constexpr bool operator==(const key& a, const key& b) { return a.code == b.code && a.extended == b.extended; }
 };
 
 class key_decoder {
 public:
+    // Keys typed in UTF-8.
+    key_decoder() = default;
+    // Keys typed in `set`: a one-byte set's bytes above 127 are its characters.
+    explicit key_decoder(const character_set& set);
+
     // Bytes as read from the terminal, in any split.
     void feed(std::string_view bytes);
     // The next whole key; nothing while the buffer is empty or holds only the start of a
@@ -31,8 +55,14 @@ public:
     // 27, anything else begun is dropped.
     void expire();
 
+    // The code page 852 code of each byte above 127 typed in a one-byte set, 0 when it has
+    // none; nothing while keys come in UTF-8.
+    using eight_bit_codes = std::array<std::uint8_t, 128>;
+
 private:
     std::optional<key> decode();  // the next key of the buffer itself
+
+    std::optional<eight_bit_codes> eight_bit_;
 
     std::string buffer_;
     std::size_t start_ = 0;       // bytes before it are decoded already

@@ -1,5 +1,7 @@
 #include "renderer.h"
 
+#include <algorithm>
+
 #include "cell_glyphs.h"
 
 namespace console {
@@ -10,7 +12,18 @@ namespace {
 // cyan and brown swapped against ANSI's.
 constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+void append_parameter(std::string& out, int parameter) {
+    out += std::to_string(parameter);
+    out += ansi::parameter_separator;
+}
+
 }  // namespace
+
+renderer::renderer(const terminal_controls& controls, const screen_glyphs& glyphs)
+    : controls_(controls),
+      glyphs_(glyphs),
+      plain_colours_(plain_colours(controls)),
+      uses_line_drawing_(std::any_of(glyphs.begin(), glyphs.end(), [](const screen_glyph& g) { return g.line_drawing; })) {}
 
 std::string renderer::frame(const screen_model& model) {
     std::string out;
@@ -18,9 +31,15 @@ std::string renderer::frame(const screen_model& model) {
     if (repaint) {
         // Wrapping off, so that the last cell never scrolls; the clear in black, so that a
         // larger terminal shows black beyond the screen whatever its theme.
-        out += "\x1b[?7l\x1b[?25l\x1b[0;37;40m\x1b[2J";
+        out += controls_.wrap_off;
+        out += controls_.cursor_hidden;
+        out += plain_colours_;
+        out += controls_.clear;
+        if (uses_line_drawing_) out += controls_.line_drawing_enable;
         foreground_ = 7;
         background_ = 0;
+        bold_ = false;
+        line_drawing_ = line_drawing_state::unknown;
         cursor_column_ = 0;
     }
     for (int row = 1; row <= screen_height; ++row) {
@@ -28,7 +47,7 @@ std::string renderer::frame(const screen_model& model) {
             const cell& wanted = model.at(column, row);
             cell& shown = shown_[cell_index(column, row)];
             if (!repaint && wanted == shown) continue;
-            if (out.empty()) out += "\x1b[?25l";
+            if (out.empty()) out += controls_.cursor_hidden;
             put_cell(out, column, row, wanted);
             shown = wanted;
         }
@@ -36,14 +55,16 @@ std::string renderer::frame(const screen_model& model) {
     shown_valid_ = true;
     const bool drew = !out.empty();
     move_to(out, model.cursor_column(), model.cursor_row());
-    if (drew) out += "\x1b[?25h";
+    if (drew) out += controls_.cursor_shown;
     return out;
 }
 
 void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
     move_to(out, column, row);
     set_colours(out, c.foreground & 15, c.background & 7);
-    out += cp852_cell_utf8(c.byte);
+    const screen_glyph& glyph = glyphs_[c.byte];
+    if (uses_line_drawing_) set_line_drawing(out, glyph.line_drawing);
+    out += glyph.bytes;
     // With wrapping off the cursor stays on the last column, but a terminal that still wraps
     // would be waiting to; a move before the next write is right for both.
     cursor_column_ = column == screen_width ? 0 : column + 1;
@@ -51,26 +72,46 @@ void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
 
 void renderer::move_to(std::string& out, int column, int row) {
     if (column == cursor_column_ && row == cursor_row_) return;
-    out += "\x1b[";
-    out += std::to_string(row);
-    out += ';';
-    out += std::to_string(column);
-    out += 'H';
+    out += controls_.move_to(column, row);
     cursor_column_ = column;
     cursor_row_ = row;
 }
 
 void renderer::set_colours(std::string& out, int foreground, int background) {
     if (foreground == foreground_ && background == background_) return;
-    // Both colours every time: the terminal's own defaults are never what the screen means.
-    const int fg = foreground < 8 ? 30 + ansi_colour[foreground] : 90 + ansi_colour[foreground - 8];
-    out += "\x1b[";
-    out += std::to_string(fg);
-    out += ';';
-    out += std::to_string(40 + ansi_colour[background]);
-    out += 'm';
+    // Few colours: the bright ones are the dark ones in bold, and only a reset of every
+    // attribute leaves bold.
+    const bool bold = foreground >= 8 && controls_.colours < 16;
+    const bool reset = bold_ && !bold;
+    const int fg = foreground < 8 || bold ? ansi_colour[foreground & 7] : 8 + ansi_colour[foreground - 8];
+    const int bg = ansi_colour[background];
+    if (controls_.ansi_colours) {
+        // Both colours every time: the terminal's own defaults are never what the screen means.
+        out += ansi::control_sequence;
+        if (reset) append_parameter(out, ansi::reset_parameter);
+        if (bold && !bold_) append_parameter(out, ansi::bold_parameter);
+        append_parameter(out, fg < 8 ? ansi::foreground_base + fg : ansi::bright_foreground_base + fg - 8);
+        out += std::to_string(ansi::background_base + bg);
+        out += ansi::colours_end;
+    } else {
+        if (reset) {
+            out += controls_.attributes_off;
+            line_drawing_ = line_drawing_state::unknown;  // many terminals' reset leaves it too
+        }
+        if (bold && !bold_) out += controls_.bold;
+        out += controls_.foreground[static_cast<std::size_t>(fg)];
+        out += controls_.background[static_cast<std::size_t>(bg)];
+    }
     foreground_ = foreground;
     background_ = background;
+    bold_ = bold;
+}
+
+void renderer::set_line_drawing(std::string& out, bool on) {
+    const line_drawing_state wanted = on ? line_drawing_state::on : line_drawing_state::off;
+    if (line_drawing_ == wanted) return;
+    out += on ? controls_.line_drawing_on : controls_.line_drawing_off;
+    line_drawing_ = wanted;
 }
 
 }  // namespace console

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "terminfo_controls.h"
 #include "utf8_decoder.h"
 
 namespace console {
@@ -60,7 +61,9 @@ termios raw_mode(termios t) {
 }
 
 // Light grey on black, wrapping off, everything blank, cursor home.
-constexpr std::string_view clear_screen = "\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[H";
+std::string clear_screen(const terminal_controls& controls) {
+    return controls.wrap_off + plain_colours(controls) + controls.clear + controls.home;
+}
 
 // A sequence that has begun gets this long for its remaining bytes.
 constexpr int sequence_wait_ms = 25;
@@ -72,13 +75,14 @@ std::size_t text_columns(std::string_view utf8) {
     return n;
 }
 
-// The notice, word-wrapped to `columns`, a word longer than a line cut where it must be.
+// The notice, word-wrapped to `columns`, a word longer than a line cut where it must be; in
+// UTF-8.
 std::string small_terminal_notice(int columns, int rows) {
     const std::string text = "Powiększ okno terminala do co najmniej " + std::to_string(screen_width) +
                              " kolumn i " + std::to_string(screen_height) + " wierszy (teraz: " +
                              std::to_string(columns) + "×" + std::to_string(rows) + ")";
     const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : text.size();
-    std::string out(clear_screen);
+    std::string out;
     std::size_t line_columns = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -120,12 +124,16 @@ struct terminal::saved_state {
     std::array<struct sigaction, handled_signals.size()> actions{};
 };
 
-std::unique_ptr<terminal> terminal::open() {
+std::unique_ptr<terminal> terminal::open(std::string& why_not) {
+    const character_set characters = character_set::of_locale();
     int input_fd = 0;
     bool owns_input = false;
     if (!::isatty(0)) {
         input_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-        if (input_fd < 0) return nullptr;
+        if (input_fd < 0) {
+            why_not = characters.from_utf8("brak terminala, z którego można czytać klawisze");
+            return nullptr;
+        }
         owns_input = true;
     }
     int output_fd = 1;
@@ -140,13 +148,24 @@ std::unique_ptr<terminal> terminal::open() {
             if (!owns_output) output_fd = input_fd;
         }
     }
-    auto saved = std::make_unique<saved_state>();
-    if (::tcgetattr(input_fd, &saved->settings) != 0 || !open_signal_pipe()) {
+    const auto give_up = [&](const std::string& reason) {
         if (owns_input) ::close(input_fd);
         if (owns_output) ::close(output_fd);
+        why_not = characters.from_utf8(reason);
         return nullptr;
+    };
+    auto saved = std::make_unique<saved_state>();
+    if (::tcgetattr(input_fd, &saved->settings) != 0 || !open_signal_pipe())
+        return give_up("brak terminala, z którego można czytać klawisze");
+    terminfo_description description = read_terminfo(output_fd);
+    if (!description.addresses_cursor) {
+        const char* name = std::getenv("TERM");
+        return give_up(std::string("terminal \"") + (name ? name : "") +
+                       "\" nie umie ustawiać kursora, a program rysuje cały ekran " + std::to_string(screen_width) +
+                       "×" + std::to_string(screen_height) + "; potrzebny terminal pełnoekranowy (np. xterm)");
     }
-    std::unique_ptr<terminal> t(new terminal(input_fd, output_fd, owns_input, owns_output));
+    std::unique_ptr<terminal> t(
+        new terminal(input_fd, output_fd, owns_input, owns_output, std::move(description.controls), characters));
     t->saved_ = std::move(saved);
 
     struct sigaction action{};
@@ -163,12 +182,21 @@ std::unique_ptr<terminal> terminal::open() {
     const termios raw = raw_mode(t->saved_->settings);
     ::tcsetattr(input_fd, TCSANOW, &raw);
     t->measure();
-    t->write_all(clear_screen);
+    t->write_all(clear_screen(t->controls_));
     return t;
 }
 
-terminal::terminal(int input_fd, int output_fd, bool owns_input, bool owns_output)
-    : input_fd_(input_fd), output_fd_(output_fd), owns_input_(owns_input), owns_output_(owns_output) {}
+terminal::terminal(int input_fd, int output_fd, bool owns_input, bool owns_output, terminal_controls controls,
+                   const character_set& characters)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      owns_input_(owns_input),
+      owns_output_(owns_output),
+      controls_(std::move(controls)),
+      characters_(characters),
+      glyphs_(glyphs_for(characters_, controls_)),
+      renderer_(controls_, glyphs_),
+      decoder_(characters_) {}
 
 terminal::~terminal() {
     restore();
@@ -183,8 +211,9 @@ void terminal::restore() {
     if (restored_) return;
     restored_ = true;
     // The last screen stays; the shell's prompt starts on a fresh line below it.
-    std::string out = "\x1b[0m\x1b[?25h\x1b[?7h";
-    if (!showing_notice_) out += "\x1b[" + std::to_string(screen_height) + ";" + std::to_string(screen_width) + "H";
+    std::string out = controls_.attributes_off + controls_.cursor_shown + controls_.wrap_on;
+    if (renderer_.uses_line_drawing()) out += controls_.line_drawing_off;
+    if (!showing_notice_) out += controls_.move_to(screen_width, screen_height);
     out += "\r\n";
     write_all(out);
     ::tcsetattr(input_fd_, TCSANOW, &saved_->settings);
@@ -246,7 +275,7 @@ void terminal::present(screen_model& model) {
     if (!large_enough()) {
         model.take_bells();  // nobody sees what they would be for
         if (!showing_notice_ || repaint_) {
-            write_all(small_terminal_notice(columns_, rows_));
+            write_all(clear_screen(controls_) + characters_.from_utf8(small_terminal_notice(columns_, rows_)));
             showing_notice_ = true;
             repaint_ = false;
             renderer_.invalidate();

@@ -3,19 +3,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "backend.h"
+#include "character_set.h"
 #include "key_decoder.h"
 #include "renderer.h"
+#include "screen_glyphs.h"
+#include "terminal_controls.h"
 
 namespace console {
 
 class terminal final : public backend {
 public:
     // The controlling terminal, in raw mode: the standard input when it is one, otherwise
-    // /dev/tty. Nothing when there is no terminal to read keys from.
-    static std::unique_ptr<terminal> open();
+    // /dev/tty; drawn with the sequences its terminfo entry gives, in the locale's character
+    // set. Nothing when there is no terminal to read keys from, or it cannot place its
+    // cursor; `why_not` then says so in a line for the user, in that character set.
+    static std::unique_ptr<terminal> open(std::string& why_not);
     ~terminal() override;  // gives the terminal back as it was found
     terminal(const terminal&) = delete;
     terminal& operator=(const terminal&) = delete;
@@ -29,7 +35,8 @@ public:
     bool reads_standard_input() const { return input_fd_ == 0; }
 
 private:
-    terminal(int input_fd, int output_fd, bool owns_input, bool owns_output);
+    terminal(int input_fd, int output_fd, bool owns_input, bool owns_output, terminal_controls controls,
+             const character_set& characters);
     struct saved_state;
 
     // Every way out comes here; the second and later calls do nothing.
@@ -49,6 +56,9 @@ private:
     bool owns_input_;
     bool owns_output_;
     std::unique_ptr<saved_state> saved_;
+    const terminal_controls controls_;
+    const character_set characters_;
+    const screen_glyphs glyphs_;
     renderer renderer_;
     key_decoder decoder_;
     int columns_ = 0;  // 0: the size is unknown, and taken as large enough

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "console.h"
 
@@ -13,13 +14,21 @@ namespace {
 terminal_session* live_session = nullptr;
 std::terminate_handler previous_terminate = nullptr;
 
-}  // namespace
-
-terminal_session::terminal_session() : terminal_(terminal::open()) {
-    if (!terminal_) {
-        std::fprintf(stderr, "%s: brak terminala, z którego można czytać klawisze\n", program_invocation_short_name);
+// The terminal; without one that can show the screen, the reason on the error output and the
+// end of the program.
+std::unique_ptr<terminal> open_terminal() {
+    std::string why_not;
+    std::unique_ptr<terminal> opened = terminal::open(why_not);
+    if (!opened) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why_not.c_str());
         std::exit(EXIT_FAILURE);
     }
+    return opened;
+}
+
+}  // namespace
+
+terminal_session::terminal_session() : terminal_(open_terminal()) {
     if (terminal_->reads_standard_input())
         standard_input_ = std::make_unique<terminal_line_source>(*terminal_, screen());
     else

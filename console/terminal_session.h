@@ -11,8 +11,8 @@ namespace console {
 
 class terminal_session {
 public:
-    // Without a terminal to read keys from, says so on the error output and ends the
-    // program with status 1.
+    // Without a terminal to read keys from, or one that cannot show the screen, says so on
+    // the error output and ends the program with status 1.
     terminal_session();
     ~terminal_session();
     terminal_session(const terminal_session&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -261,6 +262,42 @@ TEST(key_decoder, any_bytes_give_only_known_keys_and_the_decoder_recovers) {
         decoder.feed("\x1b[A" "a");
         EXPECT_EQ(describe(drain(decoder)), describe({up, ch('a')}));
     }
+}
+
+// Keys typed in a one-byte character set: its letters as their code page 852 codes; a byte
+// the code page lacks, and Alt with a letter, give nothing.
+TEST(KeyDecoder, DecodesKeysTypedInALatin2Locale) {
+    key_decoder decoder(character_set::named("ISO-8859-2"));
+    decoder.feed("\xB1\xA3z\xBF\x80\xE6\x1b[A\x1b\xB1x");
+    const std::vector<key> keys = drain(decoder);
+    EXPECT_EQ(keys, (std::vector<key>{ch(165), ch(157), ch('z'), ch(190), ch(134), up, ch('x')})) << describe(keys);
+    EXPECT_FALSE(decoder.waiting_for_more());
+}
+
+// Beside its code, a character key keeps the bytes it was typed as: the seam through which a
+// typed name can reach the system as it was typed.
+TEST(KeyDecoder, KeepsTheBytesEachCharacterWasTypedAs) {
+    const struct {
+        const char* name;
+        std::optional<character_set> set;
+        const char* typed;
+        std::vector<std::string> bytes;
+    } cases[] = {
+        {"utf8", std::nullopt, "a\xC4\x85\x1bOp\xC5\xBB", {"a", "\xC4\x85", "0", "\xC5\xBB"}},
+        {"latin_2", character_set::named("ISO-8859-2"), "a\xB1\x1bOp\xAF", {"a", "\xB1", "0", "\xAF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        key_decoder decoder = c.set ? key_decoder(*c.set) : key_decoder();
+        decoder.feed(c.typed);
+        const std::vector<key> keys = drain(decoder);
+        EXPECT_EQ(keys, (std::vector<key>{ch('a'), ch(165), ch('0'), ch(189)})) << describe(keys);
+        ASSERT_EQ(keys.size(), c.bytes.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].typed.view(), c.bytes[i]);
+    }
+    key_decoder decoder;
+    decoder.feed("\x1b[A");
+    EXPECT_EQ(decoder.next()->typed.view(), "") << "a key without a character";
 }
 
 }  // namespace

@@ -230,6 +230,98 @@ TEST_F(renderer_on_a_terminal, resized_terminal_is_repainted_after_invalidate) {
     EXPECT_TRUE(expect_same(model_, screen_));
 }
 
+// Terminals of other kinds than the built-in set's.
+terminal_controls eight_ansi_colours() {
+    terminal_controls c = ansi_controls();
+    c.colours = 8;
+    return c;
+}
+
+// Every sequence on its own, and a reset that also leaves the line-drawing set, as GNU
+// screen's description has it; moves of another form (HVP).
+terminal_controls separate_sequences() {
+    terminal_controls c = eight_ansi_colours();
+    c.ansi_colours = false;
+    c.attributes_off = "\x1b[m\x0f";
+    for (int row = 1; row <= screen_height; ++row)
+        for (int column = 1; column <= screen_width; ++column)
+            c.moves[cell_index(column, row)] = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f";
+    return c;
+}
+
+// The same, with a line-drawing set in G1, shifted in and out.
+terminal_controls shifted_line_drawing() {
+    terminal_controls c = separate_sequences();
+    c.line_drawing_enable = "\x1b)0";
+    c.line_drawing_on = "\x0e";
+    c.line_drawing_off = "\x0f";
+    for (const char d : std::string("lkmjqxtuvwn")) c.line_drawing[static_cast<unsigned char>(d)] = d;
+    return c;
+}
+
+// Whether the colour parameter 90-97 (a bright foreground) is among the bytes.
+bool sends_bright_foreground(const std::string& bytes) {
+    for (std::size_t at = bytes.find('9'); at != std::string::npos; at = bytes.find('9', at + 1)) {
+        const bool begins = at > 0 && (bytes[at - 1] == '[' || bytes[at - 1] == ';');
+        const bool ends = at + 2 < bytes.size() && (bytes[at + 2] == ';' || bytes[at + 2] == 'm');
+        if (begins && ends && bytes[at + 1] >= '0' && bytes[at + 1] <= '7') return true;
+    }
+    return false;
+}
+
+struct controls_case {
+    const char* name;
+    terminal_controls controls;
+};
+
+TEST(RendererOnOtherTerminals, ShowsEveryByteInEveryColourPairAndEveryChange) {
+    const controls_case cases[] = {
+        {"8 colours, ANSI", eight_ansi_colours()},
+        {"8 colours, every sequence on its own", separate_sequences()},
+    };
+    for (const controls_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen_model model;
+        fill_with_every_byte_and_colour(model);
+        renderer r(c.controls);
+        vterm_screen screen;
+        std::string bytes = r.frame(model);
+        screen.feed(bytes);
+        EXPECT_TRUE(expect_same(model, screen));
+        // From bright to dark and back, cell by cell: bold is left each time.
+        for (int column = 1; column <= 16; ++column) paint(model, column, 3, 'x', column - 1, (column * 3) % 8);
+        model.gotoxy(20, 3);
+        const std::string change = r.frame(model);
+        screen.feed(change);
+        EXPECT_TRUE(expect_same(model, screen));
+        bytes += change;
+        EXPECT_FALSE(sends_bright_foreground(bytes)) << "a colour of 90-97 sent";
+        EXPECT_EQ(screen.scrolled_lines(), 0);
+    }
+}
+
+// A frame in Latin-2: its lines from the line-drawing set, the text inside in the terminal's
+// own set, bright and dark colours mixed so that resets leave the set in between.
+TEST(RendererOnOtherTerminals, DrawsFramesFromTheLineDrawingSetAndItsTextOutsideIt) {
+    const terminal_controls controls = shifted_line_drawing();
+    const screen_glyphs glyphs = glyphs_for(character_set::named("ISO-8859-2"), controls);
+    renderer r(controls, glyphs);
+    ASSERT_TRUE(r.uses_line_drawing());
+    screen_model model;
+    paint(model, 1, 1, 0xDA, 15, 0);
+    for (int column = 2; column < 10; ++column) paint(model, column, 1, 0xC4, column % 2 ? 3 : 11, 0);
+    paint(model, 10, 1, 0xBF, 14, 1);
+    paint(model, 1, 2, 0xB3, 3, 0);
+    model.gotoxy(2, 2);
+    model.textcolor(12);
+    model.write("qxl teks");
+    paint(model, 10, 2, 0xB3, 3, 0);
+    vterm_screen screen;
+    screen.feed(r.frame(model));
+    EXPECT_TRUE(expect_same(model, screen));
+    EXPECT_EQ(screen.row_text(2).substr(0, 14), "│qxl teks│");
+}
+
 // The test screen reads what a terminal was told in ANSI colours back as PC colours, and
 // tells the terminal's own defaults apart.
 TEST(vterm_screen, reads_ansi_colours_as_pc_colours) {
@@ -243,6 +335,9 @@ TEST(vterm_screen, reads_ansi_colours_as_pc_colours) {
         {"\x1b[94;40m", 9, 0},  {"\x1b[91;40m", 12, 0}, {"\x1b[93;40m", 14, 0},
         {"\x1b[97;40m", 15, 0}, {"\x1b[0m", test_support::default_colour, test_support::default_colour},
         {"\x1b[7;31;42m", 2, 4},
+        // Bold makes the dark colours bright, as a user of an 8-colour terminal sees them.
+        {"\x1b[1;37;40m", 15, 0}, {"\x1b[1;34;43m", 9, 6}, {"\x1b[1;97;40m", 15, 0},
+        {"\x1b[1;30m\x1b[0;37;40m", 7, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sgr);

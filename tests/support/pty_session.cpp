@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 
 extern char** environ;
@@ -28,23 +29,29 @@ using clock = std::chrono::steady_clock;
     throw std::runtime_error(message);
 }
 
+std::string_view variable_name(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
 // argv and the environment for execve, built before the fork: the child only execs.
 struct exec_arguments {
     std::vector<std::string> storage;
     std::vector<char*> argv;
     std::vector<char*> envp;
 
-    exec_arguments(const std::string& program, const std::vector<std::string>& arguments) {
+    exec_arguments(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
         storage.push_back(program);
         storage.insert(storage.end(), arguments.begin(), arguments.end());
         const std::size_t argc = storage.size();
-        for (char** e = environ; *e; ++e) {
-            const std::string_view entry(*e);
-            if (!entry.starts_with("TERM=") && !entry.starts_with("LANG=") && !entry.starts_with("LC_ALL="))
-                storage.emplace_back(entry);
-        }
-        storage.emplace_back("TERM=xterm-256color");
-        storage.emplace_back("LANG=C.UTF-8");
+        std::vector<std::string> changes = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL"};
+        changes.insert(changes.end(), environment.begin(), environment.end());
+        std::set<std::string_view> names;
+        for (const std::string& change : changes) names.insert(variable_name(change));
+        for (char** e = environ; *e; ++e)
+            if (!names.contains(variable_name(*e))) storage.emplace_back(*e);
+        // The last change of each variable holds.
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+            if (names.erase(variable_name(*change)) == 1 && change->find('=') != std::string::npos)
+                storage.push_back(*change);
         for (std::size_t i = 0; i < storage.size(); ++i) (i < argc ? argv : envp).push_back(storage[i].data());
         argv.push_back(nullptr);
         envp.push_back(nullptr);
@@ -137,7 +144,7 @@ bool same_settings(const termios& a, const termios& b) {
 }
 
 pty_session::pty_session(const std::string& program, const options& how) : screen_(how.rows, how.columns) {
-    const exec_arguments exec(program, how.arguments);
+    const exec_arguments exec(program, how.arguments, how.environment);
     winsize size{};
     size.ws_col = static_cast<unsigned short>(how.columns);
     size.ws_row = static_cast<unsigned short>(how.rows);
@@ -274,8 +281,8 @@ std::string pty_session::screen_dump() const {
 }
 
 detached_run run_without_terminal(const std::string& program, const std::vector<std::string>& arguments,
-                                  std::chrono::milliseconds deadline) {
-    const exec_arguments exec(program, arguments);
+                                  std::chrono::milliseconds deadline, const std::vector<std::string>& environment) {
+    const exec_arguments exec(program, arguments, environment);
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) fail("pipe");

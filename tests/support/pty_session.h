@@ -41,6 +41,9 @@ struct pty_options {
     pty_input standard_input = pty_input::terminal;
     std::string input_file;  // with pty_input::file
     std::string output_file;  // when set, the standard output goes there instead of the pty
+    // Variables set for the program ("NAME=value"), or unset ("NAME"), over its defaults:
+    // the test's own environment with TERM=xterm-256color and LANG=C.UTF-8, and no LC_ALL.
+    std::vector<std::string> environment;
 };
 
 class pty_session {
@@ -112,6 +115,7 @@ struct detached_run {
     std::string standard_error;
 };
 detached_run run_without_terminal(const std::string& program, const std::vector<std::string>& arguments = {},
-                                  std::chrono::milliseconds deadline = default_deadline);
+                                  std::chrono::milliseconds deadline = default_deadline,
+                                  const std::vector<std::string>& environment = {});
 
 }  // namespace test_support

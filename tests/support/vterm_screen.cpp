@@ -108,6 +108,9 @@ screen_cell vterm_screen::cell(int column, int row) const {
     result.text = text_of(raw);
     result.foreground = pc_colour(raw.fg, true);
     result.background = pc_colour(raw.bg, false);
+    // What the user sees: a terminal of few colours shows the dark ones in bold as the
+    // bright ones, and so does every 16-colour console.
+    if (raw.attrs.bold && result.foreground >= 0 && result.foreground < 8) result.foreground += 8;
     // What the user sees: reverse video shows each colour in the other's place.
     if (raw.attrs.reverse) std::swap(result.foreground, result.background);
     return result;

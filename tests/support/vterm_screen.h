@@ -20,7 +20,7 @@ struct screen_cell {
     std::string text;       // UTF-8; a cell never written or erased reads as " "
     char32_t character;     // its first character; U' ' for an empty cell
     int width;              // columns the character takes (2 for a wide one)
-    int foreground;         // PC colour 0-15, or default_colour / other_colour
+    int foreground;         // PC colour 0-15 (8-15 also as bold 0-7), or default_colour / other_colour
     int background;         // the same (8-15 only from a bright background)
 };
 

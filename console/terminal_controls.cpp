@@ -1,0 +1,83 @@
+#include "terminal_controls.h"
+
+#include "screen_model.h"
+
+namespace console {
+
+namespace {
+
+std::string ansi_move(int column, int row) {
+    std::string move(ansi::control_sequence);
+    move += std::to_string(row);
+    move += ansi::parameter_separator;
+    move += std::to_string(column);
+    move += ansi::move_to_end;
+    return move;
+}
+
+std::string ansi_colour(int parameter) {
+    std::string sequence(ansi::control_sequence);
+    sequence += std::to_string(parameter);
+    sequence += ansi::colours_end;
+    return sequence;
+}
+
+terminal_controls make_ansi_controls() {
+    terminal_controls c;
+    c.wrap_off = ansi::wrap_off;
+    c.wrap_on = ansi::wrap_on;
+    c.cursor_hidden = ansi::cursor_hidden;
+    c.cursor_shown = ansi::cursor_shown;
+    c.clear = ansi::clear;
+    c.home = ansi::home;
+    c.attributes_off = ansi::attributes_off;
+    c.bold = ansi_colour(ansi::bold_parameter);
+    for (int row = 1; row <= screen_height; ++row)
+        for (int column = 1; column <= screen_width; ++column) c.moves.push_back(ansi_move(column, row));
+    for (int i = 0; i < 8; ++i) {
+        c.foreground[static_cast<std::size_t>(i)] = ansi_colour(ansi::foreground_base + i);
+        c.foreground[static_cast<std::size_t>(i) + 8] = ansi_colour(ansi::bright_foreground_base + i);
+        c.background[static_cast<std::size_t>(i)] = ansi_colour(ansi::background_base + i);
+    }
+    return c;
+}
+
+}  // namespace
+
+const std::string& terminal_controls::move_to(int column, int row) const {
+    return moves[cell_index(column, row)];
+}
+
+const terminal_controls& ansi_controls() {
+    static const terminal_controls controls = make_ansi_controls();
+    return controls;
+}
+
+std::string plain_colours(const terminal_controls& controls) {
+    constexpr int grey = 7;
+    constexpr int black = 0;
+    if (!controls.ansi_colours) return controls.attributes_off + controls.foreground[grey] + controls.background[black];
+    std::string sequence(ansi::control_sequence);
+    sequence += std::to_string(ansi::reset_parameter);
+    sequence += ansi::parameter_separator;
+    sequence += std::to_string(ansi::foreground_base + grey);
+    sequence += ansi::parameter_separator;
+    sequence += std::to_string(ansi::background_base + black);
+    sequence += ansi::colours_end;
+    return sequence;
+}
+
+bool ansi_moves(const std::vector<std::string>& moves) { return moves == ansi_controls().moves; }
+
+bool ansi_colour_sequences(const std::array<std::string, 16>& foreground, const std::array<std::string, 8>& background,
+                           int colours) {
+    const terminal_controls& ansi = ansi_controls();
+    for (std::size_t i = 0; i < 8; ++i)
+        if (foreground[i] != ansi.foreground[i] || background[i] != ansi.background[i]) return false;
+    if (colours < 16) return true;
+    for (std::size_t i = 8; i < 16; ++i)
+        if (foreground[i] != ansi.foreground[i]) return false;
+    return true;
+}
+
+}  // namespace console

@@ -1,0 +1,114 @@
+// The only file that sees terminfo's header: its macros are named like ordinary words
+// (columns, lines, clear_screen), so everything else sees only terminal_controls.
+#include "terminfo_controls.h"
+
+#include <term.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "screen_model.h"
+
+namespace console {
+
+namespace {
+
+// The padding terminfo writes as $<milliseconds>: delays for terminals on slow lines, which
+// no terminal this program runs on needs, and which only tputs would know to drop.
+std::string without_padding(std::string sequence) {
+    for (std::size_t at = sequence.find("$<"); at != std::string::npos; at = sequence.find("$<", at)) {
+        const std::size_t end = sequence.find('>', at);
+        if (end == std::string::npos) break;
+        sequence.erase(at, end + 1 - at);
+    }
+    return sequence;
+}
+
+// A capability's string; empty when the terminal lacks it.
+const char* raw_string(const char* name) {
+    const char* value = ::tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;  // NOLINT(performance-no-int-to-ptr)
+    return value;
+}
+
+std::string string_of(const char* name) {
+    const char* value = raw_string(name);
+    return value ? without_padding(value) : std::string();
+}
+
+std::string with_parameters(const char* name, int first, int second = 0) {
+    const char* value = raw_string(name);
+    if (!value) return {};
+    const char* expanded = ::tiparm(value, first, second);
+    return expanded ? without_padding(expanded) : std::string();
+}
+
+void read_line_drawing(terminal_controls& controls) {
+    controls.line_drawing_on = string_of("smacs");
+    controls.line_drawing_off = string_of("rmacs");
+    controls.line_drawing_enable = string_of("enacs");
+    // acsc pairs each VT100 line-drawing character with the byte that shows it.
+    const std::string pairs = string_of("acsc");
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const auto vt100 = static_cast<unsigned char>(pairs[i]);
+        if (vt100 < controls.line_drawing.size()) controls.line_drawing[vt100] = pairs[i + 1];
+    }
+}
+
+void read_colours(terminal_controls& controls) {
+    controls.colours = std::max(::tigetnum("colors"), 0);
+    // A terminal without colours is sent none.
+    controls.foreground = {};
+    controls.background = {};
+    for (int i = 0; i < std::min(controls.colours, 16); ++i) {
+        controls.foreground[static_cast<std::size_t>(i)] = with_parameters("setaf", i);
+        if (i < 8) controls.background[static_cast<std::size_t>(i)] = with_parameters("setab", i);
+    }
+    controls.ansi_colours = ansi_colour_sequences(controls.foreground, controls.background, controls.colours);
+}
+
+terminal_controls read_controls() {
+    std::vector<std::string> moves;
+    for (int row = 1; row <= screen_height; ++row)
+        for (int column = 1; column <= screen_width; ++column)
+            moves.push_back(with_parameters("cup", row - 1, column - 1));
+    terminal_controls controls;
+    if (ansi_moves(moves)) {
+        // An ANSI terminal: the built-in sequences, which its description would only spell
+        // at greater length.
+        controls = ansi_controls();
+    } else {
+        controls.wrap_off = string_of("rmam");
+        controls.wrap_on = string_of("smam");
+        controls.cursor_hidden = string_of("civis");
+        controls.cursor_shown = string_of("cnorm");
+        controls.clear = string_of("clear");
+        controls.home = string_of("home");
+        if (controls.home.empty()) controls.home = moves.front();
+        controls.attributes_off = string_of("sgr0");
+        controls.bold = string_of("bold");
+        controls.moves = std::move(moves);
+    }
+    read_colours(controls);
+    read_line_drawing(controls);
+    return controls;
+}
+
+}  // namespace
+
+terminfo_description read_terminfo(int fd) {
+    terminfo_description description;
+    const char* name = std::getenv("TERM");
+    int found = 0;
+    if (name == nullptr || *name == '\0' || ::setupterm(nullptr, fd, &found) != 0 || found != 1) {
+        description.controls = ansi_controls();
+        return description;
+    }
+    description.addresses_cursor = raw_string("cup") != nullptr && ::tigetflag("hc") <= 0;
+    if (description.addresses_cursor) description.controls = read_controls();
+    ::del_curterm(cur_term);
+    return description;
+}
+
+}  // namespace console

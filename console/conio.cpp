@@ -39,6 +39,11 @@ void refresh() {
     if (state().device) state().device->present(state().model);
 }
 
+std::optional<int> check_for_end() {
+    if (!state().device) return std::nullopt;
+    return state().device->check_for_end(state().model);
+}
+
 void terminate(int status) {
     if (state().device) state().device->terminate(status);
     std::exit(status);

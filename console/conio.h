@@ -2,6 +2,7 @@
 // formatted output and unechoed key reads.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -23,6 +24,10 @@ screen_model& screen();
 void attach(backend* device, byte_source* standard_input);
 // Shows the screen now, for long work between two key reads.
 void refresh();
+// For long work between two key reads: signals and resizes answered, the screen shown,
+// keys typed meanwhile kept. The status to end the program with once a signal or a Ctrl-C
+// has asked for its end (see backend::check_for_end).
+std::optional<int> check_for_end();
 // Ends the program with `status`, giving the terminal back.
 [[noreturn]] void terminate(int status);
 // One word of the standard input into `dest` (see word_reader).

@@ -51,6 +51,7 @@ public:
 
     void present(console::screen_model&) override {}
     void wait_readable(int, console::screen_model&) override { FUZZ_CHECK(false, "the line input waited on a descriptor"); }
+    std::optional<int> check_for_end(console::screen_model&) override { return std::nullopt; }
     [[noreturn]] void terminate(int status) override {
         FUZZ_CHECK(ctrl_c_typed_ && status == 130, "terminate(" + std::to_string(status) + ")");
         throw program_ended{};

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <stop_token>
 
 #include "conio.h"
 #include "screen_model.h"
@@ -56,11 +57,17 @@ private:
 };
 
 // How far the counting of a long file has got, on the status line; the file-name request
-// comes back once the counting ends.
+// comes back once the counting ends. Each report also looks at the console: a signal or a
+// Ctrl-C that asks for the program's end stops the counting.
 class postep_liczenia {
 public:
     void operator()(std::uint64_t zrobione, std::uint64_t rozmiar) {
         using namespace std::chrono;
+        if (!koniec_programu_) koniec_programu_ = console::check_for_end();
+        if (koniec_programu_) {
+            zatrzymanie_.request_stop();
+            return;
+        }
         if (steady_clock::now() - poczatek_ < milliseconds(330)) return;
         const int procent = rozmiar == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, zrobione * 100 / rozmiar));
         if (procent == pokazany_) return;
@@ -77,10 +84,24 @@ public:
         zk_komunikat_wprowadzanie();
     }
 
+    std::stop_token zatrzymanie() const { return zatrzymanie_.get_token(); }
+    // The status the program is to end with, when asked during the counting.
+    std::optional<int> koniec_programu() const { return koniec_programu_; }
+
 private:
     std::chrono::steady_clock::time_point poczatek_ = std::chrono::steady_clock::now();
     int pokazany_ = -1;
+    std::stop_source zatrzymanie_;
+    std::optional<int> koniec_programu_;
 };
+
+// The counting reports its progress, and looks at the console, this often: a signal or a
+// Ctrl-C stops it well within a tenth of a second.
+analysis::text_file_options opcje_czytania() {
+    analysis::text_file_options opcje;
+    opcje.progress_interval = std::chrono::milliseconds(50);
+    return opcje;
+}
 
 // Reads keys until one of `kody`. A key without a character comes as 0 and its scan code,
 // which is part of that key and never taken for a character.
@@ -245,7 +266,8 @@ int zk_komunikat_nazwa() {
 }
 
 int zk_komunikat_praca() {
-    zk_pasek_stanu(4);
+    zk_pasek_stanu(0);
+    textcolor(4);
     cprintf(" Enter");
     textcolor(0);
     cprintf(" Dalej");
@@ -312,14 +334,18 @@ int main() {
 
         // 8. Open.
         std::optional<analysis::text_file> czytaj_plik;
-        czytaj_plik.emplace(std::string_view(nazwa_pliku));
+        czytaj_plik.emplace(std::string_view(nazwa_pliku), opcje_czytania());
         if (czytaj_plik->fail()) {
             zk_komunikat_nazwa();
             dobry_plik = 0;
         } else {
             // 9-10. Count; a read error ends the program at once.
             postep_liczenia postep;
-            czytaj_plik->count_rest(tablica_znakow, std::ref(postep));
+            czytaj_plik->count_rest(tablica_znakow, std::ref(postep), postep.zatrzymanie());
+            if (const auto status = postep.koniec_programu()) {
+                czytaj_plik.reset();
+                console::terminate(*status);
+            }
             postep.zakoncz();
             if (!czytaj_plik->eof()) {
                 cprintf("Błąd odczytu!"_cp852);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 
 namespace analysis {
 
@@ -15,20 +16,25 @@ class progress_ticker {
 public:
     using clock = std::chrono::steady_clock;
 
-    progress_ticker(const count_progress& progress, std::uint64_t size, clock::duration interval)
-        : progress_(progress), size_(size), interval_(interval), next_(clock::now() + interval) {}
+    // A stop requested through `stop` (by the progress callback, say) ends the counting.
+    progress_ticker(const count_progress& progress, std::uint64_t size, clock::duration interval,
+                    std::stop_token stop = {})
+        : progress_(progress), size_(size), interval_(interval), next_(clock::now() + interval), stop_(std::move(stop)) {}
     // It keeps a reference: a temporary would be gone before the first report.
-    progress_ticker(count_progress&&, std::uint64_t, clock::duration) = delete;
+    progress_ticker(count_progress&&, std::uint64_t, clock::duration, std::stop_token = {}) = delete;
 
     // When the next report is due.
     clock::time_point next() const { return next_; }
 
-    // Reports `done` if a report is due.
-    void tick(std::uint64_t done) {
+    // Reports `done` if a report is due. False once a stop has been requested: the counting
+    // ends at once.
+    bool tick(std::uint64_t done) {
         const clock::time_point now = clock::now();
-        if (now < next_) return;
-        next_ = now + interval_;
-        if (progress_) progress_(done, size_);
+        if (now >= next_) {
+            next_ = now + interval_;
+            if (progress_) progress_(done, size_);
+        }
+        return !stop_.stop_requested();
     }
 
 private:
@@ -36,6 +42,7 @@ private:
     std::uint64_t size_;
     clock::duration interval_;
     clock::time_point next_;
+    std::stop_token stop_;
 };
 
 }  // namespace analysis

@@ -106,9 +106,9 @@ bool text_file::count_buffered(byte_counts& counts) {
     return true;
 }
 
-void text_file::count_rest(byte_counts& counts, const count_progress& progress) {
+void text_file::count_rest(byte_counts& counts, const count_progress& progress, std::stop_token stop) {
     if (failed_ || !count_buffered(counts)) return;
-    progress_ticker ticker(progress, size_, options_.progress_interval);
+    progress_ticker ticker(progress, size_, options_.progress_interval, std::move(stop));
     // The bytes the size promises are shared out by offset; whatever the file holds past
     // them is read on in order, as files that tell no size need.
     const unsigned threads = parallel_threads(offset_, size_, options_);
@@ -119,6 +119,7 @@ void text_file::count_rest(byte_counts& counts, const count_progress& progress) 
             end_data();
             return;
         case stretch_end::kind::read_error:
+        case stretch_end::kind::stopped:
             failed_ = true;
             return;
         case stretch_end::kind::complete:
@@ -131,7 +132,10 @@ void text_file::count_rest(byte_counts& counts, const count_progress& progress) 
     }
     while (fill_buffer()) {
         if (!count_buffered(counts)) return;
-        ticker.tick(offset_);
+        if (!ticker.tick(offset_)) {
+            failed_ = true;
+            return;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 
 namespace analysis {
@@ -33,7 +34,10 @@ public:
     // Adds every remaining byte of the data to `counts`, exactly as reading them one by
     // one with get() until it fails would, and leaves the stream in the state that leaves.
     // A large file is shared out among threads; `progress` is called from this thread.
-    void count_rest(byte_counts& counts, const count_progress& progress = {});
+    // A stop requested through `stop` ends the counting soon after (at the next report, or
+    // after the block in hand): the stream is then failed, not at its end, and the counts
+    // are incomplete.
+    void count_rest(byte_counts& counts, const count_progress& progress = {}, std::stop_token stop = {});
 
 private:
     // Reads the next block into the buffer; false, with the state set, when none came.

@@ -111,27 +111,45 @@ inline bool cursor_at(const vterm_screen& s, int column, int row) {
 }
 
 // A status line: its segments one after the other from column 1, all on light grey, the
-// rest of row 25 light-grey blanks.
+// rest of row 25 light-grey blanks in the text colour the routine cleared the row in.
 struct segment {
     std::string_view text;
     int foreground;
 };
-using status_line = std::vector<segment>;
+struct status_line {
+    std::vector<segment> segments;
+    int cleared_in;
+};
 
-inline const status_line name_request = {{" Wpisz poprawną nazwę pliku", blue}};
-inline const status_line bad_name = {{" Błedna nazwa pliku!", black}, {"   Nacisnij", black}, {" R", red},
-                                     {" aby restartować lub", black}, {" Esc", red},       {" aby zakończyć", black}};
-inline const status_line page_prompt = {{" Enter", red}, {" Dalej", black}, {"   Esc", red}, {" Koniec", black}};
-inline const status_line end_prompt = {{" Nacisnij", black}, {" R", red}, {" aby restartować lub", black},
-                                       {" Esc", red}, {" aby zakończyć", black}};
+inline const status_line name_request = {{{" Wpisz poprawną nazwę pliku", blue}}, blue};
+inline const status_line bad_name = {{{" Błedna nazwa pliku!", black}, {"   Nacisnij", black}, {" R", red},
+                                      {" aby restartować lub", black}, {" Esc", red}, {" aby zakończyć", black}},
+                                     black};
+inline const status_line page_prompt = {{{" Enter", red}, {" Dalej", black}, {"   Esc", red}, {" Koniec", black}}, black};
+inline const status_line end_prompt = {{{" Nacisnij", black}, {" R", red}, {" aby restartować lub", black},
+                                        {" Esc", red}, {" aby zakończyć", black}},
+                                       black};
+
+// Blank cells from `column` to the end of `row` of the screen, each in these colours.
+inline ::testing::AssertionResult blank_to_row_end(const vterm_screen& s, int column, int row, int foreground,
+                                                   int background) {
+    for (; column <= console::screen_width; ++column) {
+        const auto cell = s.cell(column, row);
+        if (cell.text != " " || cell.foreground != foreground || cell.background != background)
+            return ::testing::AssertionFailure()
+                   << "cell (" << column << "," << row << ") shows \"" << cell.text << "\" in " << cell.foreground
+                   << " on " << cell.background << ", not a blank in " << foreground << " on " << background;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 inline ::testing::AssertionResult shows_status(const vterm_screen& s, const status_line& line) {
     int column = 1;
-    for (const segment& part : line) {
+    for (const segment& part : line.segments) {
         if (auto shown = shows(s, column, 25, part.text, part.foreground, light_grey); !shown) return shown;
         column += static_cast<int>(characters_of(part.text).size());
     }
-    return shows(s, column, 25, blanks(81 - column), black, light_grey);
+    return blank_to_row_end(s, column, 25, line.cleared_in, light_grey);
 }
 
 // A status line that waits for a key, with the cursor parked at (80,25).

@@ -26,22 +26,12 @@ using namespace dialogue;
 using namespace std::chrono_literals;
 using test_support::exited_with;
 
-// Every way out ends with plain colours, the cursor shown, wrapping on and the shell's
-// prompt on a fresh line below the last screen.
-constexpr std::string_view restored_ending = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[25;80H\r\n";
-
 // A key that no burst can glue to an Esc typed before it (an Esc and a plain key read as
 // Alt and that key).
 constexpr std::string_view up_arrow = "\x1b[A";
 
 // Twenty codes: the listing has a second page.
 constexpr std::string_view two_pages_text = "ABCDEFGHIJKLMNOPQRST\n";
-
-void expect_terminal_given_back(const pty_session& session) {
-    EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()))
-        << "the terminal's settings were not restored";
-    EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
-}
 
 std::string repeated_text(std::string_view text, int times) {
     std::string out;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +67,19 @@ public:
     void make_directory(const std::string& name) const { std::filesystem::create_directory(directory_ / name); }
     void make_fifo(const std::string& name) const {
         if (::mkfifo((directory_ / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+    }
+    // A file of `size` bytes that are all a hole but `tail` at the very end; false when the
+    // file system cannot hold it without writing its zeros.
+    bool write_sparse(const std::string& name, std::int64_t size, std::string_view tail) const {
+        write(name, "");
+        const int fd = ::open((directory_ / name).c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        const bool made = ::pwrite(fd, tail.data(), tail.size(), size - static_cast<std::int64_t>(tail.size())) ==
+                              static_cast<ssize_t>(tail.size()) &&
+                          ::fstat(fd, &info) == 0;
+        ::close(fd);
+        return made && info.st_blocks * 512 <= (std::int64_t{64} << 20);
     }
 
 private:
@@ -152,6 +167,13 @@ inline ::testing::AssertionResult shows_status(const vterm_screen& s, const stat
     return blank_to_row_end(s, column, 25, line.cleared_in, light_grey);
 }
 
+// The counting's progress on the status line, at any per cent.
+inline bool shows_progress(const vterm_screen& s) {
+    const std::string row = s.row_text(25);
+    return row.starts_with(" Zliczanie znaków: ") && shows(s, 1, 25, " Zliczanie znaków:", black, light_grey) &&
+           s.foreground(20, 25) == red && s.background(20, 25) == light_grey;
+}
+
 // A status line that waits for a key, with the cursor parked at (80,25).
 inline std::function<bool(const vterm_screen&)> waiting_at(const status_line& line) {
     return [&line](const vterm_screen& s) { return cursor_at(s, 80, 25) && shows_status(s, line); };
@@ -223,6 +245,16 @@ inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, con
     for (int cell = 0; cell < code.bar; ++cell)
         if (auto shown = shows(s, 29 + cell, row, "═", bar_colour(cell)); !shown) return shown;
     return shows(s, 29 + code.bar, row, blanks(50 - code.bar), black);
+}
+
+// Every way out ends with plain colours, the cursor shown, wrapping on and the shell's
+// prompt on a fresh line below the last screen.
+constexpr std::string_view restored_ending = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[25;80H\r\n";
+
+inline void expect_terminal_given_back(const pty_session& session) {
+    EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()))
+        << "the terminal's settings were not restored";
+    EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
 }
 
 // Waits until `condition` holds; a failure names what never came and shows the screen.

@@ -315,11 +315,14 @@ void terminal::take_key_bytes(short events, bool ctrl_c_ends) {
 
 key terminal::read_key(screen_model& model) {
     for (;;) {
-        present(model);
-        end_if_asked();
+        // A key already there is given without showing the screen first: what it shows
+        // changes again at once, and a paste would otherwise cost a frame for every key. The
+        // screen is shown, and signals answered, whenever the keys run out.
         // Keys decoded before the terminal became too small are dropped as well.
         while (const auto k = decoder_.next())
             if (large_enough()) return *k;
+        present(model);
+        end_if_asked();
         wait_for_input(-1, decoder_.waiting_for_more() ? sequence_wait_ms : -1);
     }
 }

@@ -40,6 +40,9 @@ terminal_session::terminal_session() : terminal_(terminal::open()) {
 terminal_session::~terminal_session() {
     std::set_terminate(previous_terminate);
     live_session = nullptr;
+    // The last screen stays on the terminal, even one that keys typed ahead never let a
+    // key read show.
+    refresh();
     attach(nullptr, nullptr);
     // standard_input_ goes first, then the terminal restores itself.
 }

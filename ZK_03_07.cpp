@@ -17,6 +17,7 @@ std::int16_t klawisz = 0;
 std::int16_t dobry_plik = 1;
 char znak = 0;
 char nazwa_pliku[80] = {};
+std::string bajty_nazwy_pliku;
 analysis::byte_counts tablica_znakow = {};
 std::int16_t nr_elementu = 0;
 std::int64_t max_ilosc = 0;
@@ -307,6 +308,7 @@ int main() {
         max_ilosc = 0;
         for (nr_elementu = 0; nr_elementu <= 255; ++nr_elementu) tablica_znakow[nr_elementu] = 0;
         for (nr_elementu = 0; nr_elementu <= 79; ++nr_elementu) nazwa_pliku[nr_elementu] = 0;
+        bajty_nazwy_pliku.clear();
         nr_elementu = 0;
 
         // 2-4. The main form.
@@ -329,12 +331,12 @@ int main() {
         textcolor(15);
         clrscr();
         gotoxy(1, 1);
-        console::read_word(nazwa_pliku);
+        console::read_word(nazwa_pliku, bajty_nazwy_pliku);
         textcolor(15);
 
         // 8. Open.
         std::optional<analysis::text_file> czytaj_plik;
-        czytaj_plik.emplace(std::string_view(nazwa_pliku), opcje_czytania());
+        czytaj_plik.emplace(bajty_nazwy_pliku, opcje_czytania());
         if (czytaj_plik->fail()) {
             zk_komunikat_nazwa();
             dobry_plik = 0;

@@ -1,6 +1,5 @@
 #include "text_file.h"
 
-#include "cp852.h"
 #include "parallel_count.h"
 
 #include <algorithm>
@@ -27,8 +26,9 @@ struct opened_file {
 // Opens a regular file only. Without O_NONBLOCK opening a FIFO would wait for a writer, so
 // the kind is checked on a non-blocking descriptor first.
 opened_file open_regular_file(std::string_view name) {
-    if (name.empty()) return {};
-    const std::string path = console::cp852_text_to_utf8(name);
+    // A zero byte would end the name early and open another file.
+    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+    const std::string path(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {};
     struct stat info {};

@@ -17,9 +17,9 @@ namespace analysis {
 
 class text_file {
 public:
-    // Opens the file of this code page 852 name (given to the system as UTF-8). Only a
-    // regular file opens: a missing file, a directory, a FIFO, a device or a socket leave
-    // the stream failed from the start, and so does an empty name.
+    // Opens the file of this name, the system's bytes as they are. Only a regular file
+    // opens: a missing file, a directory, a FIFO, a device or a socket leave the stream
+    // failed from the start, and so does an empty name or one that holds a zero byte.
     explicit text_file(std::string_view name, const text_file_options& options = {});
     ~text_file();
     text_file(const text_file&) = delete;

@@ -49,15 +49,16 @@ void terminate(int status) {
     std::exit(status);
 }
 
-void read_word(std::span<char> dest) {
+void read_word(std::span<char> shown, std::string& bytes) {
     console_state& s = state();
     // The line input takes the keyboard: the second code of a key read before it is spent,
     // or a later key wait would take Insert's scan code (82) for an R.
     s.scan_code.reset();
+    bytes.clear();
     if (s.words) {
-        s.words->read(dest);
-    } else if (!dest.empty()) {
-        dest[0] = '\0';
+        s.words->read(shown, bytes);
+    } else if (!shown.empty()) {
+        shown[0] = '\0';
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <type_traits>
 
 #include "cp852_literal.h"
@@ -30,8 +31,9 @@ void refresh();
 std::optional<int> check_for_end();
 // Ends the program with `status`, giving the terminal back.
 [[noreturn]] void terminate(int status);
-// One word of the standard input into `dest` (see word_reader).
-void read_word(std::span<char> dest);
+// One word of the standard input: as the field shows it into `shown`, and its bytes as they
+// arrived, the name to open, into `bytes` (see word_reader).
+void read_word(std::span<char> shown, std::string& bytes);
 
 void write_formatted(std::string_view format, std::span<const format_arg> args);
 

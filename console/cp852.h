@@ -80,9 +80,6 @@ constexpr void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-// Code page 852 text as UTF-8, as the system wants a file name.
-std::string cp852_text_to_utf8(std::string_view cp852);
-
 // The UTF-8 bytes that show a cell's byte in exactly one terminal column. The soft hyphen
 // (0xF0) would take no column on many terminals, so it shows as a hyphen; the no-break
 // space (0xFF) as a space, and 0 as a blank.

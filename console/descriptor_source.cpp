@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <optional>
 
 #include "standard_input.h"
 
@@ -14,13 +13,13 @@ int descriptor_source::get() {
             fill();
             continue;
         }
-        const std::optional<std::uint8_t> byte = decoder_.feed(buffer_[next_++]);
-        if (!byte || *byte == 13) continue;  // text mode drops every carriage return
-        if (*byte == 26) {                   // and ends at the first Ctrl-Z
+        const std::uint8_t byte = buffer_[next_++];
+        if (byte == 13) continue;  // text mode drops every carriage return
+        if (byte == 26) {          // and ends at the first Ctrl-Z
             ended_ = true;
             break;
         }
-        return *byte;
+        return byte;
     }
     return -1;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "cp852.h"
+#include "name_encoding.h"
 #include "utf8_decoder.h"
 
 namespace console {
@@ -10,6 +12,9 @@ namespace console {
 namespace {
 
 constexpr char esc = '\x1b';
+constexpr char bell = '\x07';
+constexpr char cancel = '\x18';
+constexpr char substitute = '\x1a';
 constexpr key esc_key{27, false};
 
 // No key or report a terminal sends is this long; longer, it is garbage and is dropped.
@@ -70,6 +75,7 @@ struct outcome {
         drop,        // `length` bytes that give no key
         incomplete,  // the start of something that more bytes may complete
         overlong,    // an unfinished sequence that has reached longest_sequence
+        string,      // the `length` bytes that begin a string: what follows is dropped to its end
     };
     kind what;
     std::size_t length = 0;
@@ -80,6 +86,7 @@ constexpr outcome give(key code, std::size_t length) { return {outcome::kind::ke
 constexpr outcome drop(std::size_t length) { return {outcome::kind::drop, length}; }
 constexpr outcome incomplete{outcome::kind::incomplete};
 constexpr outcome overlong{outcome::kind::overlong};
+constexpr outcome string_start{outcome::kind::string, 2};
 
 constexpr bool between(char c, unsigned low, unsigned high) {
     const auto byte = static_cast<unsigned char>(c);
@@ -121,15 +128,17 @@ outcome finished(std::string_view sequence) {
     return drop(sequence.size());
 }
 
-// A UTF-8 character: its code page 852 byte, or dropped when that page lacks it or the
-// bytes are not UTF-8. An unfinished character ends where the next one or an ASCII byte
-// begins, and that byte is left for the next key.
+// A UTF-8 character: its code page 852 byte, or the stand-in when that page lacks it;
+// dropped when the bytes are not UTF-8. An unfinished character ends where the next one or
+// an ASCII byte begins, and that byte is left for the next key.
 outcome utf8_character(std::string_view bytes) {
     utf8_decoder decoder;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0 && !between(bytes[i], 0x80, 0xBF)) return drop(i);
-        const auto cp852 = decoder.feed(static_cast<std::uint8_t>(bytes[i]));
-        if (cp852) return give(key{*cp852, false}, i + 1);
+        if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(bytes[i]))) {
+            const auto cp852 = unicode_to_cp852(*c);
+            return give(key{cp852.value_or(stand_in), false, cp852 ? U'\0' : *c}, i + 1);
+        }
         if (!decoder.in_character()) return drop(i + 1);
     }
     return incomplete;
@@ -177,6 +186,9 @@ outcome escape_sequence(std::string_view bytes) {
     if (second == '[') return control_sequence(bytes);
     if (second == 'O') return single_shift_sequence(bytes);
     if (second == esc) return give(esc_key, 1);
+    // The strings a terminal sends unasked (replies to queries of colours and the like):
+    // OSC, DCS, SOS, PM and APC.
+    if (second == ']' || second == 'P' || second == 'X' || second == '^' || second == '_') return string_start;
     if (between(second, 0x00, 0x7F)) return drop(2);  // Alt and a key: no key here
     const outcome alt_character = utf8_character(bytes.substr(1));
     if (alt_character.what == outcome::kind::incomplete) return incomplete;
@@ -196,8 +208,7 @@ outcome resolve(std::string_view bytes, std::size_t closed) {
     if (closed == 0) return decode(bytes);
     const std::string_view settled = bytes.substr(0, closed);
     const outcome result = decode(settled);
-    if (result.what != outcome::kind::incomplete && result.what != outcome::kind::overlong)
-        return result;
+    if (result.what == outcome::kind::key || result.what == outcome::kind::drop) return result;
     if (settled.size() == 1 && settled[0] == esc) return give(esc_key, 1);
     return drop(settled.size());
 }
@@ -223,6 +234,10 @@ std::optional<key> key_decoder::next() {
 
 std::optional<key> key_decoder::decode() {
     while (start_ < buffer_.size()) {
+        if (in_string_) {
+            if (!skip_string()) return std::nullopt;
+            continue;
+        }
         const std::string_view rest = std::string_view(buffer_).substr(start_);
         const std::size_t closed = closed_end_ > start_ ? closed_end_ - start_ : 0;
         const outcome result = resolve(rest, closed);
@@ -234,6 +249,10 @@ std::optional<key> key_decoder::decode() {
             buffer_.erase(start_ + 3, longest_sequence - 3);
             continue;
         }
+        if (result.what == outcome::kind::string) {
+            in_string_ = true;
+            string_ends_at_bell_ = buffer_[start_ + 1] == ']';
+        }
         start_ += result.length;
         if (result.what == outcome::kind::key) return result.code;
     }
@@ -243,18 +262,46 @@ std::optional<key> key_decoder::decode() {
     return std::nullopt;
 }
 
+bool key_decoder::skip_string() {
+    for (std::size_t at = start_; at < buffer_.size(); ++at) {
+        const char c = buffer_[at];
+        if ((c == bell && string_ends_at_bell_) || c == cancel || c == substitute) {
+            start_ = at + 1;
+        } else if (c == esc) {
+            if (at + 1 == buffer_.size()) {  // ESC \ ends it, anything else ends it unfinished
+                start_ = at;
+                return false;
+            }
+            start_ = buffer_[at + 1] == '\\' ? at + 2 : at;
+        } else {
+            continue;
+        }
+        in_string_ = false;
+        return true;
+    }
+    start_ = buffer_.size();
+    return false;
+}
+
 bool key_decoder::waiting_for_more() const {
+    if (in_string_) return true;
     const std::string_view bytes = buffer_;
     for (std::size_t at = start_; at < bytes.size();) {
         const std::size_t closed = closed_end_ > at ? closed_end_ - at : 0;
         const outcome result = resolve(bytes.substr(at), closed);
-        if (result.what == outcome::kind::incomplete || result.what == outcome::kind::overlong)
-            return true;
+        if (result.what != outcome::kind::key && result.what != outcome::kind::drop) return true;
         at += result.length;
     }
     return false;
 }
 
-void key_decoder::expire() { closed_end_ = buffer_.size(); }
+void key_decoder::expire() {
+    // A string that has stopped coming is over, and what came of it is dropped.
+    if (in_string_) {
+        in_string_ = false;
+        start_ = buffer_.size();
+    }
+    closed_end_ = buffer_.size();
+}
 
 }  // namespace console

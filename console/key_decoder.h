@@ -1,5 +1,6 @@
 // Turns the bytes a terminal sends for keys into the console's key codes: characters as
-// their code page 852 byte, cursor, editing and function keys as PC scan codes.
+// their code page 852 byte (or a stand-in), cursor, editing and function keys as PC scan
+// codes. Reports and strings the terminal sends of its own accord give no key.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,8 @@ namespace console {
 struct key {
     std::uint8_t code;
     bool extended;  // a key without a character: getch gives 0, then `code` (its scan code)
+    // A character typed that code page 852 lacks; `code` is then the stand-in that shows it.
+    char32_t beyond_code_page = 0;
     friend bool operator==(const key&, const key&) = default;
 };
 
@@ -28,16 +31,21 @@ public:
     // calls expire() if nothing comes.
     bool waiting_for_more() const;
     // No more bytes are coming for the sequence that has begun: a lone Esc becomes the key
-    // 27, anything else begun is dropped.
+    // 27, anything else begun is dropped (a string too).
     void expire();
 
 private:
     std::optional<key> decode();  // the next key of the buffer itself
+    // Drops the string's bytes from start_ on; true once its end has been found (BEL for an
+    // OSC, ESC \, or CAN, SUB or another ESC that cuts it short).
+    bool skip_string();
 
     std::string buffer_;
     std::size_t start_ = 0;       // bytes before it are decoded already
     std::size_t closed_end_ = 0;  // bytes before it were buffered when expire() was called
     std::deque<key> settled_;     // keys of expired bytes, decoded before newer bytes came
+    bool in_string_ = false;      // the bytes from start_ on are inside a string
+    bool string_ends_at_bell_ = false;
 };
 
 }  // namespace console

@@ -1,6 +1,5 @@
 #include "text_file.h"
 
-#include "cp852.h"
 #include "text_file_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -136,19 +136,27 @@ INSTANTIATE_TEST_SUITE_P(
         unopenable_case{"device", [](const scratch_dir&) { return std::string("/dev/null"); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(text_file_name, is_code_page_852_given_to_the_system_as_utf8) {
+// The name is the system's bytes as they are: UTF-8, or bytes that are not (a name from an
+// old archive in code page 852), open exactly their own file and never a look-alike.
+TEST(text_file_name, is_given_to_the_system_byte_for_byte) {
     const scratch_dir dir;
-    const std::u32string letters = U"zażółć";
-    std::string utf8_name;
-    std::string cp852_name;
-    for (const char32_t c : letters) {
-        console::append_utf8(utf8_name, c);
-        cp852_name += static_cast<char>(*console::unicode_to_cp852(c));
+    const std::string utf8_name = "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";  // zażółć
+    const std::string cp852_name = "za\xBE\xA2\x88\x86";             // the same in code page 852
+    dir.write(utf8_name, "utf");
+    dir.write(cp852_name, "dos");
+    for (const auto& [name, text] : {std::pair{utf8_name, "utf"}, std::pair{cp852_name, "dos"}}) {
+        text_file file((dir.path().string() + "/") + name);
+        ASSERT_FALSE(file.fail()) << text;
+        EXPECT_EQ(read_with_get(file), text);
     }
-    dir.write(utf8_name, "ok");
-    text_file file((dir.path().string() + "/") + cp852_name);
-    ASSERT_FALSE(file.fail());
-    EXPECT_EQ(read_with_get(file), "ok");
+}
+
+// The system would stop reading the name at a zero byte: the file before it must not open.
+TEST(text_file_name, holding_a_zero_byte_opens_nothing) {
+    const scratch_dir dir;
+    const std::string name = dir.write("a", "short");
+    const text_file file(name + std::string("\0b", 2));
+    EXPECT_TRUE(file.fail());
 }
 
 // The system's memory file of this process claims to be a regular file, but nothing is

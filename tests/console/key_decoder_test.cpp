@@ -113,9 +113,41 @@ TEST(KeyDecoder, GivesCharacterBytesAsTheyAre) {
         {"keypad Enter and digits in application mode", "\x1bOM\x1bOp\x1bOy\x1bOk",
          {ch(13), ch('0'), ch('9'), ch('+')}},
         {"Polish letters as UTF-8", "ąęŁż", {ch(0xA5), ch(0xA9), ch(0x9D), ch(0xBE)}},
-        {"a character the page lacks", "a€😀b", {ch('a'), ch('b')}},
+        {"characters the page lacks, as stand-ins", "a€😀b", {ch('a'), ch(0xB1), ch(0xB1), ch('b')}},
         {"invalid UTF-8", "\x80\xC0\xAF\xFF" "a\xC4" "b", {ch('a'), ch('b')}},
     });
+}
+
+TEST(KeyDecoder, ACharacterThePageLacksComesWithTheCharacterItself) {
+    EXPECT_EQ(decode_at_once("€😀"), (std::vector<key>{{0xB1, false, U'\u20AC'}, {0xB1, false, U'\U0001F600'}}));
+    EXPECT_EQ(decode_at_once("ą▒"), (std::vector<key>{ch(0xA5), ch(0xB1)}));
+}
+
+// What a terminal sends of its own accord (a reply to a colour query, a status report)
+// gives no key, however long, and whatever it holds.
+TEST(KeyDecoder, DropsTerminalStringsWhole) {
+    const std::string long_reply = "\x1b]52;c;" + std::string(1000, 'Q') + "\x07";
+    expect_decodes({
+        {"OSC ended by BEL", "a\x1b]11;rgb:0000/0000/0000\x07" "b", {ch('a'), ch('b')}},
+        {"OSC ended by ST", "a\x1b]11;rgb:0000/0000/0000\x1b\\b", {ch('a'), ch('b')}},
+        {"DCS", "a\x1bP1$r0m\x1b\\b", {ch('a'), ch('b')}},
+        {"a BEL inside a DCS is part of it", "\x1bPab\x07" "cd\x1b\\e", {ch('e')}},
+        {"APC, PM and SOS", "\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\" "a", {ch('a')}},
+        {"a long one", "a" + long_reply + "b", {ch('a'), ch('b')}},
+        {"cut short by another sequence", "\x1b]11;rg\x1b[A", {up}},
+        {"cut short by CAN", "\x1b]11;rg\x18" "a", {ch('a')}},
+    });
+}
+
+TEST(KeyDecoder, AStringThatStopsComingIsOverAndWhatComesLaterIsKeys) {
+    key_decoder decoder;
+    decoder.feed("\x1b]11;rgb:00");
+    EXPECT_TRUE(drain(decoder).empty());
+    EXPECT_TRUE(decoder.waiting_for_more());
+    decoder.expire();
+    EXPECT_TRUE(drain(decoder).empty());
+    decoder.feed("ab");
+    EXPECT_EQ(describe(drain(decoder)), "97, 98");
 }
 
 TEST(KeyDecoder, DropsUnknownSequencesWhole) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_backend.h"
+#include "name_encoding.h"
 #include "screen_model.h"
 
 namespace {
@@ -25,10 +26,26 @@ using test_support::fake_backend;
 
 constexpr std::size_t name_size = 80;  // the program's name buffer
 
+// A word as the field shows it, and the bytes it came as.
+struct name {
+    std::string shown;
+    std::string bytes;
+    friend bool operator==(const name&, const name&) = default;
+};
+
+void PrintTo(const name& n, std::ostream* os) {
+    *os << ::testing::PrintToString(n.shown) << " from " << ::testing::PrintToString(n.bytes);
+}
+
+name read_name(console::word_reader& words, std::size_t size = name_size) {
+    std::vector<char> shown(size, '#');
+    std::string bytes = "#";
+    words.read(shown, bytes);
+    return {std::string(shown.data()), bytes};
+}
+
 std::string read_word(console::word_reader& words, std::size_t size = name_size) {
-    std::vector<char> dest(size, '#');
-    words.read(dest);
-    return std::string(dest.data());
+    return read_name(words, size).shown;
 }
 
 // The bytes of a screen row from `from` to `to`, both included.
@@ -139,7 +156,7 @@ const editing_case editing_cases[] = {
     {"BackspaceAndDeleteEraseTheLastCharacter", typed("abcd\x7f\bX\r"), "abX", "abX   "},
     {"BackspaceOnAnEmptyLineDoesNothing", typed("\b\x7f" "a\r"), "a", "a     "},
     {"ExtendedKeysAndOtherControlsAreIgnored",
-     typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {9, false}} + typed("b\r"),
+     typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {10, false}} + typed("b\r"),
      "ab", "ab    "},
     {"CtrlDOnANonEmptyLineDoesNothing", typed("ab\x04" "c\r"), "abc", "abc   "},
 };
@@ -207,8 +224,33 @@ TEST_F(terminal_input, BlankLinesAreSkippedAndEachLineEchoesWhereTheLastLeftTheC
     device.type("\r  \r\tx\r");
     EXPECT_EQ(read_word(words), "x");
     // Every line starts its echo where the last one left the cursor; Enter moves it nowhere.
-    EXPECT_EQ(row_text(screen, row, left, left + 4), "  x  ");
-    EXPECT_EQ(screen.cursor_column(), left + 3);
+    // The Tab shows as a blank.
+    EXPECT_EQ(row_text(screen, row, left, left + 4), "   x ");
+    EXPECT_EQ(screen.cursor_column(), left + 4);
+}
+
+TEST_F(terminal_input, ATabIsABlankBetweenTwoWords) {
+    device.type("a.txt\tb.txt\r");
+    EXPECT_EQ(read_word(words), "a.txt");
+    EXPECT_EQ(row_text(screen, row, left, left + 11), "a.txt b.txt ");
+    EXPECT_EQ(read_word(words), "b.txt");
+}
+
+// The field shows code page 852 and a stand-in for what it lacks; the word is the bytes the
+// characters were typed as, however the field shows them.
+TEST_F(terminal_input, TypedCharactersGiveTheirOwnBytesWhateverTheFieldShows) {
+    constexpr key a_ogonek{0xA5, false};
+    constexpr key euro{console::stand_in, false, U'\u20AC'};
+    for (const key k : {key{'a', false}, a_ogonek, euro, key{'b', false}}) device.press(k);
+    for (const key k : typed("\r")) device.press(k);
+    EXPECT_EQ(read_name(words), (name{"a\xA5\xB1" "b", "a\xC4\x85\xE2\x82\xAC" "b"}));
+    EXPECT_EQ(row_text(screen, row, left, left + 4), "a\xA5\xB1" "b ");
+}
+
+TEST_F(terminal_input, BackspaceErasesTheWholeOfACharacterOfSeveralBytes) {
+    constexpr key euro{console::stand_in, false, U'\u20AC'};
+    for (const key k : {key{0xA5, false}, euro, key{8, false}, key{13, false}}) device.press(k);
+    EXPECT_EQ(read_name(words), (name{"\xA5", "\xC4\x85"}));
 }
 
 TEST(terminal_end_of_input, CtrlDOnAnEmptyLineEndsTheInput) {
@@ -344,8 +386,7 @@ const text_mode_case text_mode_cases[] = {
     {"CarriageReturnsDropped", "a\r\r\nb\rc\r\n", {"a", "bc", ""}},
     {"CtrlZEndsTheInput", "a\x1a b\n", {"a", ""}},
     {"CtrlZBeforeAnyWord", "\n\x1a" "a\n", {""}},
-    {"Utf8DecodedToCodePage852", "\xC4\x85\xC5\x82" "a\n", {"\xA5\x88" "a", ""}},
-    {"CharactersOutsideCodePage852AndInvalidBytesDropped", "x\xE2\x82\xACy\xFFz\n", {"xyz", ""}},
+    {"Utf8ShownInCodePage852", "\xC4\x85\xC5\x82" "a\n", {"\xA5\x88" "a", ""}},
 };
 
 void PrintTo(const text_mode_case& c, std::ostream* os) { *os << c.name; }
@@ -360,6 +401,49 @@ TEST_P(pipe_text_mode, GivesTheWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, pipe_text_mode, ::testing::ValuesIn(text_mode_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A piped name keeps its bytes, whatever they are; the field's form of it shows each
+// character it cannot show, and each byte that is no part of a UTF-8 character, as a
+// stand-in. Its length is counted in the characters shown.
+struct piped_name_case {
+    const char* name;
+    std::string text;
+    struct name word;
+};
+
+void PrintTo(const piped_name_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string a_ogonek_utf8 = "\xC4\x85";
+
+std::string times(int count, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+const piped_name_case piped_name_cases[] = {
+    {"Utf8", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt\n",
+     {"za\xBE\xA2\x88\x86.txt", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt"}},
+    {"ACharacterCodePage852Lacks", "a\xE2\x82\xAC" "b\n", {"a\xB1" "b", "a\xE2\x82\xAC" "b"}},
+    {"CodePage852BytesThatAreNoUtf8", "za\xBE\xA2\x88\x86\n", {"za\xB1\xB1\xB1\xB1", "za\xBE\xA2\x88\x86"}},
+    {"AnUnfinishedCharacterBeforeAnother", "\xC4\xC4\x85\n", {"\xB1\xA5", "\xC4\xC4\x85"}},
+    {"AnOverlongForm", "a\xE0\x80\xAF\n", {"a\xB1\xB1\xB1", "a\xE0\x80\xAF"}},
+    {"AnUnfinishedCharacterAtTheEnd", "a\xE2\x82\n", {"a\xB1\xB1", "a\xE2\x82"}},
+    {"SeventyNineTwoByteCharactersFit", times(79, a_ogonek_utf8) + "\n", {std::string(79, '\xA5'), times(79, a_ogonek_utf8)}},
+    {"EightyTwoByteCharactersAreTooMany", times(80, a_ogonek_utf8) + "\n", {"", ""}},
+};
+
+class piped_names : public ::testing::TestWithParam<piped_name_case> {};
+
+TEST_P(piped_names, KeepTheirBytesAndShowInCodePage852) {
+    const piped_name_case& c = GetParam();
+    standard_input input(input_kind::pipe, c.text);
+    console::word_reader words(*input.source);
+    EXPECT_EQ(read_name(words), c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, piped_names, ::testing::ValuesIn(piped_name_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A pipe whose writing end stays open. Its reading end never blocks: a reading that asked for

@@ -76,7 +76,8 @@ void show_word() {
     clrscr();
     cprintf("słowo: "_cp852);
     char word[80];
-    console::read_word(word);
+    std::string bytes;
+    console::read_word(word, bytes);
     cprintf("[");
     for (const char* c = word; *c; ++c) cprintf("%c", static_cast<unsigned char>(*c));
     cprintf("]");

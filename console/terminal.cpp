@@ -158,7 +158,8 @@ void terminal::restore() {
     if (!held_) return;
     held_ = false;
     signal_watch::disarm();
-    write_all(restoring_sequence());
+    const std::string sequence = restoring_sequence();
+    write_all(sequence);
     ::tcsetattr(input_fd_, TCSANOW, &saved_->settings);
 }
 

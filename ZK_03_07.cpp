@@ -97,10 +97,10 @@ private:
 };
 
 // The counting reports its progress, and looks at the console, this often: a signal or a
-// Ctrl-C stops it well within a tenth of a second.
+// Ctrl-C stops it well within a tenth of a second, and checking costs next to nothing.
 analysis::text_file_options opcje_czytania() {
     analysis::text_file_options opcje;
-    opcje.progress_interval = std::chrono::milliseconds(50);
+    opcje.progress_interval = std::chrono::milliseconds(20);
     return opcje;
 }
 

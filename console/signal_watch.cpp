@@ -77,8 +77,12 @@ void install(int sig, void (*handler)(int)) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    if (::sigaction(sig, &action, &previous_actions[static_cast<std::size_t>(sig)]) == 0)
-        installed[static_cast<std::size_t>(sig)] = true;
+    struct sigaction& previous = previous_actions[static_cast<std::size_t>(sig)];
+    if (::sigaction(sig, &action, &previous) != 0) return;
+    installed[static_cast<std::size_t>(sig)] = true;
+    // A signal ignored by whoever started the program (nohup, a background job of a shell
+    // without job control) stays ignored; the resize and the continue are always answered.
+    if (previous.sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) ::sigaction(sig, &previous, nullptr);
 }
 
 }  // namespace

@@ -181,6 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ending_signal{"last_real_time", SIGRTMAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// As nohup starts a program: a signal ignored from the start stays ignored.
+TEST(every_signal_ignored_at_the_start, stays_ignored) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ::sigaction(SIGHUP, &ignore, &before);
+    const auto session = start_at_form();
+    ::sigaction(SIGHUP, &before, nullptr);
+    session->signal(SIGHUP);
+    session->send("x");
+    EXPECT_TRUE(reaches(*session, [](const vterm_screen& s) { return field(s) == echoed("x"); }, "the x typed"));
+    session->signal(SIGTERM);
+    EXPECT_EQ(session->wait_exit(), exited_with(128 + SIGTERM));
+}
+
 // No core files from the crashes below: only how the program ends matters here.
 class no_core_files : public ::testing::Environment {
 public:

@@ -244,9 +244,13 @@ std::optional<key> key_decoder::decode() {
         if (result.what == outcome::kind::incomplete) return std::nullopt;
         if (result.what == outcome::kind::overlong) {
             // Keep it a sequence that matches no key, so that its remaining bytes are
-            // dropped with it, but no longer than this.
-            buffer_[start_ + 2] = '<';
-            buffer_.erase(start_ + 3, longest_sequence - 3);
+            // dropped with it, but no longer than this: its start moves up to just before
+            // those bytes, in place, however much the buffer holds after them.
+            const std::size_t kept = start_ + longest_sequence - 3;
+            buffer_[kept] = esc;
+            buffer_[kept + 1] = buffer_[start_ + 1];
+            buffer_[kept + 2] = '<';
+            start_ = kept;
             continue;
         }
         if (result.what == outcome::kind::string) {

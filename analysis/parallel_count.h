@@ -15,7 +15,7 @@ struct stretch_end {
     enum class kind { complete, data_end, read_error, stopped };
     kind how;
     // The end of the stretch when complete, else the offset of the first byte not counted
-    // (when stopped: unknown, and the counts incomplete).
+    // (when stopped: its start, none of its counts added).
     std::uint64_t offset;
 };
 

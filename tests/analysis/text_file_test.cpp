@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -257,6 +258,39 @@ TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined
     byte_counts counts{};
     EXPECT_THROW(file.count_rest(counts, [](std::uint64_t, std::uint64_t) { throw std::runtime_error("stop"); }),
                  std::runtime_error);
+}
+
+// A stop asked for by the progress report ends the counting at that report, on one thread
+// and on several: the file failed, not at its end, far from all of it counted.
+TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
+    const std::string name = (dir.path() / "zeros").string();
+    constexpr off_t size = off_t{1} << 30;  // a hole: nothing on disk, far more than three reports take
+    {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    for (const unsigned threads : {1U, 2U}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        text_file_options options = with_block(4096);
+        options.threads = threads;
+        options.progress_interval = {};
+        text_file file(name, options);
+        std::stop_source stop;
+        int reports = 0;
+        byte_counts counts{};
+        file.count_rest(
+            counts,
+            [&](std::uint64_t, std::uint64_t) {
+                if (++reports == 3) stop.request_stop();
+            },
+            stop.get_token());
+        EXPECT_EQ(reports, 3);
+        EXPECT_TRUE(file.fail());
+        EXPECT_FALSE(file.eof());
+        EXPECT_LT(counts[0], size);
+    }
 }
 
 }  // namespace

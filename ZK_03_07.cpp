@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <stop_token>
 
 #include "console.h"
 #include "cp852_literal.h"
@@ -17,6 +18,7 @@ std::int16_t klawisz = 0;
 std::int16_t dobry_plik = 1;
 char znak = 0;
 char nazwa_pliku[80] = {};
+std::string bajty_nazwy_pliku;
 analysis::byte_counts tablica_znakow = {};
 std::int16_t nr_elementu = 0;
 std::int64_t max_ilosc = 0;
@@ -57,10 +59,18 @@ private:
 };
 
 // How far the counting of a long file has got, on the status line, redrawn only when the
-// per cent changes; the file-name request comes back once the counting ends.
+// per cent changes; the file-name request comes back once the counting ends. Each report
+// also looks at the console: a signal or a Ctrl-C that asks for the program's end stops the
+// counting.
 class postep_liczenia {
 public:
-    void pokaz(std::uint64_t zrobione, std::uint64_t rozmiar) {
+    void operator()(std::uint64_t zrobione, std::uint64_t rozmiar, bool pokaz) {
+        if (!koniec_programu_) koniec_programu_ = console::check_for_end();
+        if (koniec_programu_) {
+            zatrzymanie_.request_stop();
+            return;
+        }
+        if (!pokaz) return;
         const int procent = rozmiar == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, zrobione * 100 / rozmiar));
         if (procent == pokazany_) return;
         pokazany_ = procent;
@@ -76,8 +86,14 @@ public:
         zk_komunikat_wprowadzanie();
     }
 
+    std::stop_token zatrzymanie() const { return zatrzymanie_.get_token(); }
+    // The status the program is to end with, when asked during the counting.
+    std::optional<int> koniec_programu() const { return koniec_programu_; }
+
 private:
     int pokazany_ = -1;
+    std::stop_source zatrzymanie_;
+    std::optional<int> koniec_programu_;
 };
 
 // Reads keys until one of `kody`. A key without a character comes as 0 and its scan code,
@@ -243,7 +259,8 @@ int zk_komunikat_nazwa() {
 }
 
 int zk_komunikat_praca() {
-    zk_pasek_stanu(4);
+    zk_pasek_stanu(0);
+    textcolor(4);
     cprintf(" Enter");
     textcolor(0);
     cprintf(" Dalej");
@@ -283,6 +300,7 @@ int main() {
         max_ilosc = 0;
         for (nr_elementu = 0; nr_elementu <= 255; ++nr_elementu) tablica_znakow[nr_elementu] = 0;
         for (nr_elementu = 0; nr_elementu <= 79; ++nr_elementu) nazwa_pliku[nr_elementu] = 0;
+        bajty_nazwy_pliku.clear();
         nr_elementu = 0;
 
         // 2-4. The main form.
@@ -305,23 +323,27 @@ int main() {
         textcolor(15);
         clrscr();
         gotoxy(1, 1);
-        console::read_word(nazwa_pliku);
+        console::read_word(nazwa_pliku, bajty_nazwy_pliku);
         textcolor(15);
 
         // 8. Open.
         std::optional<analysis::text_file> czytaj_plik;
-        czytaj_plik.emplace(std::string_view(nazwa_pliku));
+        czytaj_plik.emplace(bajty_nazwy_pliku);
         if (czytaj_plik->fail()) {
             zk_komunikat_nazwa();
             dobry_plik = 0;
         } else {
             // 9-10. Count; a read error ends the program at once.
-            // The counting reports every interval; the status line shows it once the first
-            // report's delay has passed.
+            // The counting reports every interval, and the console is looked at each time; the
+            // status line shows the progress once the first report's delay has passed.
             postep_liczenia postep;
             czytaj_plik->count_rest(tablica_znakow, [&postep](std::uint64_t zrobione, std::uint64_t rozmiar, bool pokaz) {
-                if (pokaz) postep.pokaz(zrobione, rozmiar);
-            });
+                postep(zrobione, rozmiar, pokaz);
+            }, postep.zatrzymanie());
+            if (const auto status = postep.koniec_programu()) {
+                czytaj_plik.reset();
+                console::end_program(*status);
+            }
             postep.zakoncz();
             if (!czytaj_plik->eof()) {
                 cprintf("Błąd odczytu!"_cp852);

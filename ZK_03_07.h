@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "number_text.h"
 #include "text_file.h"
@@ -11,7 +12,10 @@
 extern std::int16_t klawisz;
 extern std::int16_t dobry_plik;
 extern char znak;
+// The name as the input field shows it (code page 852, a stand-in for what it lacks), and
+// the bytes that were typed or piped for it, which name the file that opens.
 extern char nazwa_pliku[80];
+extern std::string bajty_nazwy_pliku;
 extern analysis::byte_counts tablica_znakow;
 extern std::int16_t nr_elementu;
 extern std::int64_t max_ilosc;

@@ -100,6 +100,7 @@ stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, un
     std::mutex lock;
     std::condition_variable finished;
     unsigned running = threads;
+    bool stopped = false;
     {
         // Declared after all they use, so that on every way out they stop and are joined first.
         std::vector<std::jthread> workers;
@@ -118,10 +119,12 @@ stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, un
             waiting.unlock();
             std::uint64_t done = begin;
             for (const part& p : parts) done += p.done.load(std::memory_order_relaxed);
-            ticker.tick(done);
+            stopped = !ticker.tick(done);
+            if (stopped) break;
             waiting.lock();
         }
     }
+    if (stopped) return {stretch_end::kind::stopped, begin};
     for (const part& p : parts) {
         for (std::size_t value = 0; value < counts.size(); ++value) counts[value] += p.counts[value];
         if (p.result.how != stretch_end::kind::complete) return p.result;

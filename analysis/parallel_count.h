@@ -12,9 +12,10 @@ namespace analysis {
 
 // How counting a stretch of a file ended, and where.
 struct stretch_end {
-    enum class kind { complete, data_end, read_error };
+    enum class kind { complete, data_end, read_error, stopped };
     kind how;
-    // The end of the stretch when complete, else the offset of the first byte not counted.
+    // The end of the stretch when complete, else the offset of the first byte not counted
+    // (when stopped: its start, none of its counts added).
     std::uint64_t offset;
 };
 
@@ -27,7 +28,7 @@ std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts,
 // Adds the data bytes of [begin, end) of the file `fd` to `counts` as reading them in order
 // would: up to the first 26, the first read error or an end of the file that comes early.
 // Each of `threads` threads reads one part; the calling thread waits and reports progress
-// through `ticker`. No thread outlives the call. The file's own position is not moved.
+// through `ticker`, and a stop it asks for ends every thread. No thread outlives the call. The file's own position is not moved.
 stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
                               byte_counts& counts, progress_ticker& ticker,
                               const text_file_options& options);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <utility>
 
 namespace analysis {
@@ -18,9 +19,10 @@ class progress_ticker {
 public:
     using clock = std::chrono::steady_clock;
 
+    // A stop requested through `stop` (by the progress callback, say) ends the counting.
     progress_ticker(count_progress progress, std::uint64_t size, clock::duration interval,
-                    clock::duration first_report_delay)
-        : progress_(std::move(progress)), size_(size), interval_(interval) {
+                    clock::duration first_report_delay, std::stop_token stop = {})
+        : progress_(std::move(progress)), size_(size), interval_(interval), stop_(std::move(stop)) {
         const clock::time_point start = clock::now();
         next_ = start + interval;
         shown_from_ = start + first_report_delay;
@@ -29,12 +31,15 @@ public:
     // When the next report is due.
     clock::time_point next() const { return next_; }
 
-    // Reports `done` if a report is due.
-    void tick(std::uint64_t done) {
+    // Reports `done` if a report is due. False once a stop has been requested: the counting
+    // ends at once.
+    bool tick(std::uint64_t done) {
         const clock::time_point now = clock::now();
-        if (now < next_) return;
-        next_ = now + interval_;
-        if (progress_) progress_(done, size_, now >= shown_from_);
+        if (now >= next_) {
+            next_ = now + interval_;
+            if (progress_) progress_(done, size_, now >= shown_from_);
+        }
+        return !stop_.stop_requested();
     }
 
 private:
@@ -43,6 +48,7 @@ private:
     clock::duration interval_;
     clock::time_point next_;
     clock::time_point shown_from_;
+    std::stop_token stop_;
 };
 
 }  // namespace analysis

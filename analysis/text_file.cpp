@@ -1,6 +1,5 @@
 #include "text_file.h"
 
-#include "cp852.h"
 #include "parallel_count.h"
 #include "text_mode.h"
 
@@ -26,8 +25,9 @@ struct opened_file {
 // Opens a regular file only. Without O_NONBLOCK opening a FIFO would wait for a writer, so
 // the kind is checked on a non-blocking descriptor first.
 opened_file open_regular_file(std::string_view name) {
-    if (name.empty()) return {};
-    const std::string path = text::cp852_text_to_utf8(name);
+    // A zero byte would end the name early and open another file.
+    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+    const std::string path(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {};
     struct stat info {};
@@ -108,9 +108,10 @@ bool text_file::count_buffered(byte_counts& counts) {
     return true;
 }
 
-void text_file::count_rest(byte_counts& counts, count_progress progress) {
+void text_file::count_rest(byte_counts& counts, count_progress progress, std::stop_token stop) {
     if (failed_ || !count_buffered(counts)) return;
-    progress_ticker ticker(std::move(progress), size_, options_.progress_interval, options_.first_progress_delay);
+    progress_ticker ticker(std::move(progress), size_, options_.progress_interval, options_.first_progress_delay,
+                           std::move(stop));
     // The bytes the size promises are shared out by offset; whatever the file holds past
     // them is read on in order, as files that tell no size need.
     const unsigned threads = parallel_threads(offset_, size_, options_);
@@ -121,6 +122,7 @@ void text_file::count_rest(byte_counts& counts, count_progress progress) {
             end_data();
             return;
         case stretch_end::kind::read_error:
+        case stretch_end::kind::stopped:
             failed_ = true;
             return;
         case stretch_end::kind::complete:
@@ -133,7 +135,10 @@ void text_file::count_rest(byte_counts& counts, count_progress progress) {
     }
     while (fill_buffer()) {
         if (!count_buffered(counts)) return;
-        ticker.tick(offset_);
+        if (!ticker.tick(offset_)) {
+            failed_ = true;
+            return;
+        }
     }
 }
 

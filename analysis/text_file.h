@@ -10,15 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 
 namespace analysis {
 
 class text_file {
 public:
-    // Opens the file of this code page 852 name (given to the system as UTF-8). Only a
-    // regular file opens: a missing file, a directory, a FIFO, a device or a socket leave
-    // the stream failed from the start, and so does an empty name.
+    // Opens the file of this name, the system's bytes as they are. Only a regular file
+    // opens: a missing file, a directory, a FIFO, a device or a socket leave the stream
+    // failed from the start, and so does an empty name or one that holds a zero byte.
     explicit text_file(std::string_view name, const text_file_options& options = {});
     ~text_file();
     text_file(const text_file&) = delete;
@@ -33,7 +34,10 @@ public:
     // Adds every remaining byte of the data to `counts`, exactly as reading them one by
     // one with get() until it fails would, and leaves the stream in the state that leaves.
     // A large file is shared out among threads; `progress` is called from this thread.
-    void count_rest(byte_counts& counts, count_progress progress = {});
+    // A stop requested through `stop` ends the counting soon after (at the next report, or
+    // after the block in hand): the stream is then failed, not at its end, and the counts
+    // are incomplete.
+    void count_rest(byte_counts& counts, count_progress progress = {}, std::stop_token stop = {});
 
 private:
     // Reads the next block into the buffer; false, with the state set, when none came.

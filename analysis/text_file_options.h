@@ -15,10 +15,12 @@ struct text_file_options {
     unsigned threads = 0;
     // A file shares out its bytes only while every thread gets at least this many.
     std::uint64_t min_part_size = std::uint64_t{8} << 20;
-    // How often counting reports its progress, and how long before the progress shows: a
-    // count that ends within the first delay never flashes the status line, and after it
-    // the per cent moves every interval, often enough to look alive.
-    std::chrono::steady_clock::duration progress_interval = std::chrono::milliseconds(100);
+    // How often counting reports its progress, and how long before the progress shows. Each
+    // report also lets the program look at the console, so a signal or a Ctrl-C stops the
+    // count well within a tenth of a second, at next to no cost. A count that ends within
+    // the first delay never flashes the status line; after it the per cent moves as often as
+    // it changes.
+    std::chrono::steady_clock::duration progress_interval = std::chrono::milliseconds(20);
     std::chrono::steady_clock::duration first_progress_delay = std::chrono::milliseconds(330);
 };
 

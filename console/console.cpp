@@ -26,17 +26,22 @@ console_state& state() {
 
 screen_model& screen() { return state().model; }
 
-void attach(backend* device, byte_source* standard_input) {
+void attach(backend* device, byte_source* standard_input, const name_encoding& names) {
     console_state& s = state();
     s.device = device;
     s.standard_input = standard_input;
     s.scan_code.reset();
     s.words.reset();
-    if (standard_input) s.words.emplace(*standard_input);
+    if (standard_input) s.words.emplace(*standard_input, names);
 }
 
 void refresh() {
     if (state().device) state().device->present(state().model);
+}
+
+std::optional<int> check_for_end() {
+    if (!state().device) return std::nullopt;
+    return state().device->check_for_end(state().model);
 }
 
 void end_program(int status) {
@@ -44,15 +49,16 @@ void end_program(int status) {
     std::exit(status);
 }
 
-void read_word(std::span<char> dest) {
+void read_word(std::span<char> shown, std::string& bytes) {
     console_state& s = state();
     // The line input takes the keyboard: the second code of a key read before it is spent,
     // or a later key wait would take Insert's scan code (82) for an R.
     s.scan_code.reset();
+    bytes.clear();
     if (s.words) {
-        s.words->read(dest);
-    } else if (!dest.empty()) {
-        dest[0] = '\0';
+        s.words->read(shown, bytes);
+    } else if (!shown.empty()) {
+        shown[0] = '\0';
     }
 }
 

@@ -2,10 +2,13 @@
 // current window, colours and cursor, formatted output and unechoed key reads.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <type_traits>
 
 #include "format.h"
+#include "name_encoding.h"
 
 namespace console {
 
@@ -17,13 +20,19 @@ class screen_model;
 screen_model& screen();
 // The device that shows the screen and gives keys, and the standard input; tests attach
 // their own. Null detaches.
-void attach(backend* device, byte_source* standard_input);
+// Names read from the standard input are in `names`.
+void attach(backend* device, byte_source* standard_input, const name_encoding& names = utf8_names());
 // Shows the screen now, for long work between two key reads.
 void refresh();
+// For long work between two key reads: signals and resizes answered, the screen shown,
+// keys typed meanwhile kept. The status to end the program with once a signal or a Ctrl-C
+// has asked for its end (see backend::check_for_end).
+std::optional<int> check_for_end();
 // Gives the terminal back as it was found and ends the program with `status`.
 [[noreturn]] void end_program(int status);
-// One word of the standard input into `dest` (see word_reader).
-void read_word(std::span<char> dest);
+// One word of the standard input: as the field shows it into `shown`, and its bytes as they
+// arrived, the name to open, into `bytes` (see word_reader).
+void read_word(std::span<char> shown, std::string& bytes);
 
 void write_formatted(std::string_view format, std::span<const format_arg> args);
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <optional>
 
 #include "standard_input.h"
 #include "text_mode.h"
@@ -15,16 +14,15 @@ int descriptor_source::get() {
             fill();
             continue;
         }
-        const std::optional<std::uint8_t> byte = decoder_.feed(buffer_[next_++]);
-        if (!byte) continue;
-        switch (text::text_mode_role(*byte)) {
+        const std::uint8_t byte = buffer_[next_++];
+        switch (text::text_mode_role(byte)) {
         case text::text_mode_byte::dropped:
             continue;
         case text::text_mode_byte::ends_data:
             ended_ = true;
             return -1;
         case text::text_mode_byte::kept:
-            return *byte;
+            return byte;
         }
     }
     return -1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "cp852.h"
+#include "name_encoding.h"
 #include "utf8_decoder.h"
 
 namespace console {
@@ -10,15 +12,16 @@ namespace console {
 namespace {
 
 constexpr char esc = '\x1b';
+constexpr char bell = '\x07';
+constexpr char cancel = '\x18';
+constexpr char substitute = '\x1a';
 constexpr key esc_key{27, false};
 
 // No key or report a terminal sends is this long; longer, it is garbage and is dropped.
 constexpr std::size_t longest_sequence = 32;
 
 constexpr key scan(std::uint8_t code) { return key{code, true}; }
-constexpr key character(char c) {
-    return key{static_cast<std::uint8_t>(c), false, typed_bytes::of(std::string_view(&c, 1))};
-}
+constexpr key character(char c) { return key{static_cast<std::uint8_t>(c), false}; }
 
 constexpr key up = scan(72), down = scan(80), left = scan(75), right = scan(77);
 constexpr key home = scan(71), end = scan(79), page_up = scan(73), page_down = scan(81);
@@ -72,6 +75,7 @@ struct outcome {
         drop,        // `length` bytes that give no key
         incomplete,  // the start of something that more bytes may complete
         overlong,    // an unfinished sequence that has reached longest_sequence
+        string,      // the `length` bytes that begin a string: what follows is dropped to its end
     };
     kind what;
     std::size_t length = 0;
@@ -82,6 +86,7 @@ constexpr outcome give(key code, std::size_t length) { return {outcome::kind::ke
 constexpr outcome drop(std::size_t length) { return {outcome::kind::drop, length}; }
 constexpr outcome incomplete{outcome::kind::incomplete};
 constexpr outcome overlong{outcome::kind::overlong};
+constexpr outcome string_start{outcome::kind::string, 2};
 
 constexpr bool between(char c, unsigned low, unsigned high) {
     const auto byte = static_cast<unsigned char>(c);
@@ -123,15 +128,21 @@ outcome finished(std::string_view sequence) {
     return drop(sequence.size());
 }
 
-// A UTF-8 character: its code page 852 byte, or dropped when that page lacks it or the
-// bytes are not UTF-8. An unfinished character ends where the next one or an ASCII byte
-// begins, and that byte is left for the next key.
+// The key of a typed character: its code page 852 code, or the stand-in with the character
+// itself when that page lacks it.
+key character_key(char32_t c) {
+    const std::optional<std::uint8_t> cp852 = text::unicode_to_cp852(c);
+    return key{cp852.value_or(stand_in), false, cp852 ? U'\0' : c};
+}
+
+// A UTF-8 character: its code page 852 byte, or the stand-in when that page lacks it;
+// dropped when the bytes are not UTF-8. An unfinished character ends where the next one or
+// an ASCII byte begins, and that byte is left for the next key.
 outcome utf8_character(std::string_view bytes) {
     text::utf8_decoder decoder;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0 && !text::is_utf8_continuation(static_cast<std::uint8_t>(bytes[i]))) return drop(i);
-        const auto cp852 = decoder.feed(static_cast<std::uint8_t>(bytes[i]));
-        if (cp852) return give(key{*cp852, false, typed_bytes::of(bytes.substr(0, i + 1))}, i + 1);
+        if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(bytes[i]))) return give(character_key(*c), i + 1);
         if (!decoder.in_character()) return drop(i + 1);
     }
     return incomplete;
@@ -173,27 +184,30 @@ outcome single_shift_sequence(std::string_view bytes) {
     return incomplete;
 }
 
-// A byte of a one-byte character set: its code page 852 code, or dropped when the page lacks
-// it.
-outcome eight_bit_character(std::string_view bytes, const key_decoder::eight_bit_codes& codes) {
-    const std::uint8_t code = codes[static_cast<unsigned char>(bytes[0]) - 0x80];
-    if (code == 0) return drop(1);
-    return give(key{code, false, typed_bytes::of(bytes.substr(0, 1))}, 1);
+// A byte of a one-byte character set: the key of the character it stands for, or dropped
+// when it stands for none.
+outcome eight_bit_character(std::string_view bytes, const key_decoder::eight_bit_characters& characters) {
+    const char32_t c = characters[static_cast<unsigned char>(bytes[0]) - 0x80];
+    if (c == 0) return drop(1);
+    return give(character_key(c), 1);
 }
 
-outcome escape_sequence(std::string_view bytes, const key_decoder::eight_bit_codes* eight_bit) {
+outcome escape_sequence(std::string_view bytes, const key_decoder::eight_bit_characters* eight_bit) {
     if (bytes.size() < 2) return incomplete;
     const char second = bytes[1];
     if (second == '[') return control_sequence(bytes);
     if (second == 'O') return single_shift_sequence(bytes);
     if (second == esc) return give(esc_key, 1);
+    // The strings a terminal sends unasked (replies to queries of colours and the like):
+    // OSC, DCS, SOS, PM and APC.
+    if (second == ']' || second == 'P' || second == 'X' || second == '^' || second == '_') return string_start;
     if (between(second, 0x00, 0x7F) || eight_bit) return drop(2);  // Alt and a key: no key here
     const outcome alt_character = utf8_character(bytes.substr(1));
     if (alt_character.what == outcome::kind::incomplete) return incomplete;
     return drop(1 + alt_character.length);
 }
 
-outcome decode(std::string_view bytes, const key_decoder::eight_bit_codes* eight_bit) {
+outcome decode(std::string_view bytes, const key_decoder::eight_bit_characters* eight_bit) {
     const char first = bytes[0];
     if (first == esc) return escape_sequence(bytes, eight_bit);
     if (between(first, 0x00, 0x7F)) return give(character(first), 1);
@@ -209,12 +223,11 @@ constexpr std::size_t closed_from(std::size_t closed_end, std::size_t at) {
 
 // `bytes` begin with `closed` bytes that no more will follow, as expire() said: something
 // still unfinished within them is settled now.
-outcome resolve(std::string_view bytes, std::size_t closed, const key_decoder::eight_bit_codes* eight_bit) {
+outcome resolve(std::string_view bytes, std::size_t closed, const key_decoder::eight_bit_characters* eight_bit) {
     if (closed == 0) return decode(bytes, eight_bit);
     const std::string_view settled = bytes.substr(0, closed);
     const outcome result = decode(settled, eight_bit);
-    if (result.what != outcome::kind::incomplete && result.what != outcome::kind::overlong)
-        return result;
+    if (result.what == outcome::kind::key || result.what == outcome::kind::drop) return result;
     if (settled.size() == 1 && settled[0] == esc) return give(esc_key, 1);
     return drop(settled.size());
 }
@@ -223,13 +236,10 @@ outcome resolve(std::string_view bytes, std::size_t closed, const key_decoder::e
 
 key_decoder::key_decoder(const character_set& set) {
     if (set.is_utf8()) return;
-    eight_bit_codes codes{};
-    for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
-        const std::optional<char32_t> c = set.character_of(static_cast<std::uint8_t>(byte));
-        const std::optional<std::uint8_t> code = c ? text::unicode_to_cp852(*c) : std::nullopt;
-        codes[byte - 0x80] = code.value_or(0);
-    }
-    eight_bit_ = codes;
+    eight_bit_characters characters{};
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte)
+        characters[byte - 0x80] = set.character_of(static_cast<std::uint8_t>(byte)).value_or(0);
+    eight_bit_ = characters;
 }
 
 void key_decoder::feed(std::string_view bytes) {
@@ -251,15 +261,27 @@ std::optional<key> key_decoder::next() {
 
 std::optional<key> key_decoder::decode() {
     while (start_ < buffer_.size()) {
+        if (in_string_) {
+            if (!skip_string()) return std::nullopt;
+            continue;
+        }
         const std::string_view rest = std::string_view(buffer_).substr(start_);
         const outcome result = resolve(rest, closed_from(closed_end_, start_), eight_bit_ ? &*eight_bit_ : nullptr);
         if (result.what == outcome::kind::incomplete) return std::nullopt;
         if (result.what == outcome::kind::overlong) {
             // Keep it a sequence that matches no key, so that its remaining bytes are
-            // dropped with it, but no longer than this.
-            buffer_[start_ + 2] = '<';
-            buffer_.erase(start_ + 3, longest_sequence - 3);
+            // dropped with it, but no longer than this: its start moves up to just before
+            // those bytes, in place, however much the buffer holds after them.
+            const std::size_t kept = start_ + longest_sequence - 3;
+            buffer_[kept] = esc;
+            buffer_[kept + 1] = buffer_[start_ + 1];
+            buffer_[kept + 2] = '<';
+            start_ = kept;
             continue;
+        }
+        if (result.what == outcome::kind::string) {
+            in_string_ = true;
+            string_ends_at_bell_ = buffer_[start_ + 1] == ']';
         }
         start_ += result.length;
         if (result.what == outcome::kind::key) return result.code;
@@ -270,17 +292,45 @@ std::optional<key> key_decoder::decode() {
     return std::nullopt;
 }
 
+bool key_decoder::skip_string() {
+    for (std::size_t at = start_; at < buffer_.size(); ++at) {
+        const char c = buffer_[at];
+        if ((c == bell && string_ends_at_bell_) || c == cancel || c == substitute) {
+            start_ = at + 1;
+        } else if (c == esc) {
+            if (at + 1 == buffer_.size()) {  // ESC \ ends it, anything else ends it unfinished
+                start_ = at;
+                return false;
+            }
+            start_ = buffer_[at + 1] == '\\' ? at + 2 : at;
+        } else {
+            continue;
+        }
+        in_string_ = false;
+        return true;
+    }
+    start_ = buffer_.size();
+    return false;
+}
+
 bool key_decoder::waiting_for_more() const {
+    if (in_string_) return true;
     const std::string_view bytes = buffer_;
     for (std::size_t at = start_; at < bytes.size();) {
         const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at), eight_bit_ ? &*eight_bit_ : nullptr);
-        if (result.what == outcome::kind::incomplete || result.what == outcome::kind::overlong)
-            return true;
+        if (result.what != outcome::kind::key && result.what != outcome::kind::drop) return true;
         at += result.length;
     }
     return false;
 }
 
-void key_decoder::expire() { closed_end_ = buffer_.size(); }
+void key_decoder::expire() {
+    // A string that has stopped coming is over, and what came of it is dropped.
+    if (in_string_) {
+        in_string_ = false;
+        start_ = buffer_.size();
+    }
+    closed_end_ = buffer_.size();
+}
 
 }  // namespace console

@@ -1,5 +1,6 @@
 // Turns the bytes a terminal sends for keys into the console's key codes: characters as
-// their code page 852 byte, cursor, editing and function keys as PC scan codes.
+// their code page 852 byte (or a stand-in), cursor, editing and function keys as PC scan
+// codes. Reports and strings the terminal sends of its own accord give no key.
 #pragma once
 
 #include <array>
@@ -14,26 +15,12 @@
 
 namespace console {
 
-// The bytes a character key came as, in the terminal's character set: one UTF-8 character,
-// or one byte of an 8-bit set (a keypad key in application mode: its ASCII character).
-struct typed_bytes {
-    std::array<char, 4> bytes{};
-    std::uint8_t size = 0;
-
-    static constexpr typed_bytes of(std::string_view typed) {
-        typed_bytes t;
-        for (const char c : typed.substr(0, t.bytes.size())) t.bytes[t.size++] = c;
-        return t;
-    }
-    std::string_view view() const { return {bytes.data(), size}; }
-};
-
 struct key {
     std::uint8_t code;
     bool extended;  // a key without a character: getch gives 0, then `code` (its scan code)
-    typed_bytes typed{};  // a character key's bytes (empty for the others)
-    // The same key, whichever bytes it came as.
-    friend constexpr bool operator==(const key& a, const key& b) { return a.code == b.code && a.extended == b.extended; }
+    // A character typed that code page 852 lacks; `code` is then the stand-in that shows it.
+    char32_t beyond_code_page = 0;
+    friend bool operator==(const key&, const key&) = default;
 };
 
 class key_decoder {
@@ -52,22 +39,27 @@ public:
     // calls expire() if nothing comes.
     bool waiting_for_more() const;
     // No more bytes are coming for the sequence that has begun: a lone Esc becomes the key
-    // 27, anything else begun is dropped.
+    // 27, anything else begun is dropped (a string too).
     void expire();
 
-    // The code page 852 code of each byte above 127 typed in a one-byte set, 0 when it has
+    // The character each byte above 127 stands for in a one-byte set, 0 when it stands for
     // none; nothing while keys come in UTF-8.
-    using eight_bit_codes = std::array<std::uint8_t, 128>;
+    using eight_bit_characters = std::array<char32_t, 128>;
 
 private:
     std::optional<key> decode();  // the next key of the buffer itself
+    // Drops the string's bytes from start_ on; true once its end has been found (BEL for an
+    // OSC, ESC \, or CAN, SUB or another ESC that cuts it short).
+    bool skip_string();
 
-    std::optional<eight_bit_codes> eight_bit_;
+    std::optional<eight_bit_characters> eight_bit_;
 
     std::string buffer_;
     std::size_t start_ = 0;       // bytes before it are decoded already
     std::size_t closed_end_ = 0;  // bytes before it were buffered when expire() was called
     std::deque<key> settled_;     // keys of expired bytes, decoded before newer bytes came
+    bool in_string_ = false;      // the bytes from start_ on are inside a string
+    bool string_ends_at_bell_ = false;
 };
 
 }  // namespace console

@@ -8,13 +8,15 @@
 #include <span>
 #include <string>
 
+#include <vector>
+
 #include "backend.h"
+#include "name_encoding.h"
 #include "screen_model.h"
-#include "utf8_decoder.h"
 
 namespace console {
 
-// Bytes of the standard input after the text mode, in code page 852.
+// Bytes of the standard input after the text mode, as they arrived.
 class byte_source {
 public:
     virtual ~byte_source() = default;
@@ -25,25 +27,30 @@ public:
 // Implemented in word_reader.cpp.
 class word_reader {
 public:
-    explicit word_reader(byte_source& source) : source_(source) {}
-    // One word into `dest`, zero-terminated: whitespace (bytes 9-13 and 32) is skipped
+    explicit word_reader(byte_source& source, const name_encoding& encoding = utf8_names())
+        : source_(source), encoding_(encoding) {}
+    // One word: its bytes as they arrived into `bytes`, and the characters the field shows
+    // for them into `shown`, zero-terminated. Whitespace (bytes 9-13 and 32) is skipped
     // across lines, the word runs to the next whitespace, the rest stays for the next
-    // reading. Once the input has ended every reading gives an empty word at once. A word
-    // longer than dest.size() - 1 is consumed whole and gives an empty word.
-    void read(std::span<char> dest);
+    // reading. Once the input has ended every reading gives an empty word at once. A word of
+    // more than shown.size() - 1 characters is consumed whole and gives an empty word.
+    void read(std::span<char> shown, std::string& bytes);
 
 private:
     byte_source& source_;
+    const name_encoding& encoding_;
     bool ended_ = false;
 };
 
 // A line typed at the terminal and echoed at the cursor, in the current colours, without
-// ever leaving the current window; Backspace edits it, Enter ends it. Ctrl-Z, or Ctrl-D on
-// an empty line, ends the input; Ctrl-C ends the program with status 130.
+// ever leaving the current window; Backspace edits it, Enter ends it, a Tab is a blank
+// between two words. Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the
+// program with status 130. Each character typed gives its bytes in `encoding`.
 // Implemented in terminal_line_source.cpp.
 class terminal_line_source final : public byte_source {
 public:
-    terminal_line_source(backend& device, screen_model& screen) : device_(device), screen_(screen) {}
+    terminal_line_source(backend& device, screen_model& screen, const name_encoding& encoding = utf8_names())
+        : device_(device), screen_(screen), encoding_(encoding) {}
     int get() override;
 
 private:
@@ -52,13 +59,14 @@ private:
 
     backend& device_;
     screen_model& screen_;
+    const name_encoding& encoding_;
     std::string pending_;  // the bytes of the last line not yet handed out
     std::size_t next_ = 0;
     bool ended_ = false;
 };
 
-// The standard input when it is a pipe or a file: read as it comes, UTF-8 decoded to code
-// page 852, nothing echoed. The screen is shown before each wait for more input.
+// The standard input when it is a pipe or a file: read as it comes, nothing echoed. The
+// screen is shown before each wait for more input.
 // Implemented in descriptor_source.cpp.
 class descriptor_source final : public byte_source {
 public:
@@ -75,7 +83,6 @@ private:
     std::array<unsigned char, 4096> buffer_{};
     std::size_t next_ = 0;
     std::size_t size_ = 0;
-    text::utf8_decoder decoder_;
     bool ended_ = false;
 };
 

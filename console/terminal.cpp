@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "signal_watch.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,44 +20,17 @@
 namespace console {
 namespace {
 
-// The signals the terminal answers. The handlers only note them in the self-pipe; the
-// terminal reads it whenever it shows the screen or waits.
-constexpr std::array handled_signals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGPIPE};
-
-int signal_pipe[2] = {-1, -1};
-
-void note_signal(int sig) {
-    const int saved_errno = errno;
-    const auto byte = static_cast<unsigned char>(sig);
-    [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
-    errno = saved_errno;
-}
-
-bool open_signal_pipe() {
-    if (signal_pipe[0] >= 0) return true;
-    if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        signal_pipe[0] = signal_pipe[1] = -1;
-        return false;
-    }
-    return true;
-}
-
-void close_signal_pipe() {
-    for (int& fd : signal_pipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-}
-
 // No echo, no line editing, no signals or flow control from keys, no translation of
-// Enter: every key reaches the decoder as the bytes the terminal sends for it.
+// Enter: every key reaches the decoder as the bytes the terminal sends for it. A read never
+// waits (VMIN and VTIME 0): poll() does the waiting, where signals are answered, and bytes
+// that another process took after poll() saw them leave a read with nothing, not blocked.
 termios raw_mode(termios t) {
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     t.c_cflag |= CS8;
-    t.c_cc[VMIN] = 1;
+    t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     return t;
 }
@@ -64,6 +39,8 @@ termios raw_mode(termios t) {
 std::string clear_screen(const terminal_controls& controls) {
     return controls.wrap_off + plain_colours(controls) + controls.clear + controls.home;
 }
+
+constexpr char ctrl_c = '\x03';
 
 // A sequence that has begun gets this long for its remaining bytes.
 constexpr int sequence_wait_ms = 25;
@@ -121,7 +98,6 @@ std::string small_terminal_notice(int columns, int rows) {
 
 struct terminal::saved_state {
     termios settings{};
-    std::array<struct sigaction, handled_signals.size()> actions{};
 };
 
 std::unique_ptr<terminal> terminal::open(std::string& why_not) {
@@ -155,7 +131,7 @@ std::unique_ptr<terminal> terminal::open(std::string& why_not) {
         return nullptr;
     };
     auto saved = std::make_unique<saved_state>();
-    if (::tcgetattr(input_fd, &saved->settings) != 0 || !open_signal_pipe())
+    if (::tcgetattr(input_fd, &saved->settings) != 0 || !signal_watch::start())
         return give_up("brak terminala, z którego można czytać klawisze");
     terminfo_description description = read_terminfo(output_fd);
     if (!description.addresses_cursor) {
@@ -167,21 +143,7 @@ std::unique_ptr<terminal> terminal::open(std::string& why_not) {
     std::unique_ptr<terminal> t(
         new terminal(input_fd, output_fd, owns_input, owns_output, std::move(description.controls), characters));
     t->saved_ = std::move(saved);
-
-    struct sigaction action{};
-    action.sa_handler = note_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-        struct sigaction chosen = action;
-        // A reader gone from a pipe is no reason to end; the write reports it.
-        if (handled_signals[i] == SIGPIPE) chosen.sa_handler = SIG_IGN;
-        ::sigaction(handled_signals[i], &chosen, &t->saved_->actions[i]);
-    }
-
-    const termios raw = raw_mode(t->saved_->settings);
-    ::tcsetattr(input_fd, TCSANOW, &raw);
-    t->measure();
+    t->take();
     t->write_all(clear_screen(t->controls_));
     return t;
 }
@@ -200,23 +162,42 @@ terminal::terminal(int input_fd, int output_fd, bool owns_input, bool owns_outpu
 
 terminal::~terminal() {
     restore();
-    for (std::size_t i = 0; i < handled_signals.size(); ++i)
-        ::sigaction(handled_signals[i], &saved_->actions[i], nullptr);
-    close_signal_pipe();
+    signal_watch::stop();
     if (owns_output_ && output_fd_ != input_fd_) ::close(output_fd_);
     if (owns_input_) ::close(input_fd_);
 }
 
-void terminal::restore() {
-    if (restored_) return;
-    restored_ = true;
+void terminal::take() {
+    const termios raw = raw_mode(saved_->settings);
+    ::tcsetattr(input_fd_, TCSANOW, &raw);
+    held_ = true;
+    signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
+    measure();
+    repaint_ = true;
+}
+
+std::string terminal::restoring_sequence() const {
     // The last screen stays; the shell's prompt starts on a fresh line below it.
     std::string out = controls_.attributes_off + controls_.cursor_shown + controls_.wrap_on;
     if (renderer_.uses_line_drawing()) out += controls_.line_drawing_off;
     if (!showing_notice_) out += controls_.move_to(screen_width, screen_height);
     out += "\r\n";
-    write_all(out);
+    return out;
+}
+
+void terminal::restore() {
+    if (!held_) return;
+    held_ = false;
+    signal_watch::disarm();
+    const std::string sequence = restoring_sequence();
+    write_all(sequence);
     ::tcsetattr(input_fd_, TCSANOW, &saved_->settings);
+}
+
+void terminal::show_notice(bool shown) {
+    if (shown == showing_notice_) return;
+    showing_notice_ = shown;
+    if (held_) signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
 }
 
 void terminal::end_program(int status) {
@@ -224,8 +205,16 @@ void terminal::end_program(int status) {
     std::exit(status);
 }
 
+void terminal::end_with(int status) {
+    if (!ending_) ending_ = status;
+}
+
+void terminal::end_if_asked() {
+    if (ending_) end_program(*ending_);
+}
+
 void terminal::write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
+    while (!bytes.empty() && !output_gone_) {
         // cppcheck-suppress invalidLifetime ; every caller's bytes outlive the call
         const ssize_t n = ::write(output_fd_, bytes.data(), bytes.size());
         if (n > 0) {
@@ -236,8 +225,8 @@ void terminal::write_all(std::string_view bytes) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            if (!restored_) end_program(EXIT_FAILURE);  // the terminal is gone
-            return;
+            output_gone_ = true;  // the terminal is gone
+            end_with(EXIT_FAILURE);
         }
     }
 }
@@ -254,29 +243,50 @@ bool terminal::large_enough() const {
     return columns_ >= screen_width && rows_ >= screen_height;
 }
 
+bool terminal::in_foreground() const {
+    const pid_t foreground = ::tcgetpgrp(input_fd_);
+    return foreground < 0 || foreground == ::getpgrp();
+}
+
 void terminal::answer_signals() {
-    unsigned char signals[64];
+    bool stopped_in_background = false;
     for (;;) {
-        const ssize_t n = ::read(signal_pipe[0], signals, sizeof signals);
-        if (n <= 0) return;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (signals[i] == SIGWINCH) {
+        bool continued = false;
+        while (const auto sig = signal_watch::take()) {
+            if (*sig == SIGWINCH) {
                 measure();
                 repaint_ = true;
+            } else if (*sig == SIGTSTP) {
+                restore();
+                signal_watch::stop_by(SIGTSTP);
+                continued = true;
+            } else if (*sig == SIGCONT) {
+                continued = true;  // whoever had the terminal meanwhile may have changed it
             } else {
-                end_program(128 + signals[i]);
+                end_with(128 + *sig);
             }
         }
+        // An end asked for while stopped comes without taking the terminal again.
+        if (ending_ || (!continued && held_)) return;
+        // Continued in the background: stop again, as any terminal access there would.
+        if (!in_foreground() && !stopped_in_background) {
+            stopped_in_background = true;
+            signal_watch::stop_by(SIGTTOU);
+            continue;
+        }
+        take();
+        return;
     }
 }
 
 void terminal::present(screen_model& model) {
     answer_signals();
+    if (!held_) return;
     if (!large_enough()) {
         model.take_bells();  // nobody sees what they would be for
         if (!showing_notice_ || repaint_) {
             write_all(clear_screen(controls_) + characters_.from_utf8(small_terminal_notice(columns_, rows_)));
-            showing_notice_ = true;
+            show_notice(true);
             repaint_ = false;
             renderer_.invalidate();
         }
@@ -284,7 +294,7 @@ void terminal::present(screen_model& model) {
     }
     if (showing_notice_ || repaint_) {
         renderer_.invalidate();  // its full repaint clears the terminal first
-        showing_notice_ = false;
+        show_notice(false);
         repaint_ = false;
     }
     std::string out = renderer_.frame(model);
@@ -292,53 +302,77 @@ void terminal::present(screen_model& model) {
     write_all(out);
 }
 
-void terminal::read_key_bytes() {
-    std::array<pollfd, 2> fds{{{input_fd_, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}}};
-    const int ready = ::poll(fds.data(), fds.size(), decoder_.waiting_for_more() ? sequence_wait_ms : -1);
+bool terminal::wait_for_input(int other_fd, int timeout_ms) {
+    std::array<pollfd, 3> fds{{{input_fd_, POLLIN, 0}, {signal_watch::pipe_fd(), POLLIN, 0}, {other_fd, POLLIN, 0}}};
+    const int ready = ::poll(fds.data(), other_fd >= 0 ? 3 : 2, timeout_ms);
     if (ready < 0) {
-        if (errno == EINTR || errno == EAGAIN) return;
-        end_program(EXIT_FAILURE);
+        if (errno != EINTR && errno != EAGAIN) end_with(EXIT_FAILURE);
+        return false;
     }
     if (ready == 0) {
         decoder_.expire();
-        return;
+        return false;
     }
     // The keys first: those typed before a resize was answered were typed at what the
     // terminal showed then.
-    if (fds[0].revents & POLLIN) {
-        char bytes[256];
-        const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
-        if (n > 0) {
-            // Keys typed while the notice hides the screen answer nothing the user could see.
-            if (large_enough()) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            end_program(EXIT_FAILURE);  // end of file or a read error: the terminal is gone
-        }
-    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        end_program(EXIT_FAILURE);
-    }
+    if (fds[0].revents != 0) take_key_bytes(fds[0].revents, other_fd >= 0);
     if (fds[1].revents != 0) answer_signals();
+    return other_fd >= 0 && fds[2].revents != 0;
+}
+
+void terminal::take_key_bytes(short events, bool ctrl_c_ends) {
+    char bytes[256];
+    for (;;) {
+        const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN) end_with(EXIT_FAILURE);  // a read error: the terminal is gone
+            return;
+        }
+        if (n == 0) {
+            // Nothing there: another process took the bytes, or the terminal hung up.
+            if (events & (POLLHUP | POLLERR | POLLNVAL)) end_with(EXIT_FAILURE);
+            return;
+        }
+        const std::string_view got(bytes, static_cast<std::size_t>(n));
+        if (ctrl_c_ends && got.find(ctrl_c) != std::string_view::npos) {
+            end_with(130);
+            return;
+        }
+        // Keys typed while the notice hides the screen answer nothing the user could see.
+        if (large_enough()) decoder_.feed(got);
+        if (static_cast<std::size_t>(n) < sizeof bytes) return;
+    }
 }
 
 key terminal::read_key(screen_model& model) {
     for (;;) {
-        present(model);
+        // A key already there is given without showing the screen first: what it shows
+        // changes again at once, and a paste would otherwise cost a frame for every key. The
+        // screen is shown, and signals answered, whenever the keys run out.
         // Keys decoded before the terminal became too small are dropped as well.
         while (const auto k = decoder_.next())
             if (large_enough()) return *k;
-        read_key_bytes();
+        present(model);
+        end_if_asked();
+        wait_for_input(-1, decoder_.waiting_for_more() ? sequence_wait_ms : -1);
     }
 }
 
 void terminal::wait_readable(int fd, screen_model& model) {
     for (;;) {
         present(model);
-        // The terminal itself is left out: keys typed meanwhile wait for later reads.
-        std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}}};
-        const int ready = ::poll(fds.data(), fds.size(), -1);
-        if (ready < 0 && errno != EINTR && errno != EAGAIN) return;
-        if (ready > 0 && fds[0].revents != 0) return;
+        end_if_asked();
+        // Keys typed meanwhile are kept for later key reads; a Ctrl-C ends the program.
+        if (wait_for_input(fd, -1)) return;
     }
+}
+
+std::optional<int> terminal::check_for_end(screen_model& model) {
+    pollfd in{input_fd_, POLLIN, 0};
+    if (::poll(&in, 1, 0) > 0) take_key_bytes(in.revents, true);
+    present(model);
+    return ending_;
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,27 +30,45 @@ public:
     void present(screen_model& model) override;
     key read_key(screen_model& model) override;
     void wait_readable(int fd, screen_model& model) override;
+    std::optional<int> check_for_end(screen_model& model) override;
     [[noreturn]] void end_program(int status) override;
 
     // True when the standard input is this terminal (typed lines are then echoed).
     bool reads_standard_input() const { return input_fd_ == 0; }
+    // The character set the terminal types and shows in.
+    const character_set& characters() const { return characters_; }
 
 private:
     terminal(int input_fd, int output_fd, bool owns_input, bool owns_output, terminal_controls controls,
              const character_set& characters);
     struct saved_state;
 
-    // Every way out comes here; the second and later calls do nothing.
+    // The one place that puts the terminal in raw mode: at the start and after a stop.
+    void take();
+    // The one place that gives it back as it was found, on every way out and at a stop;
+    // a terminal given back already is left alone.
     void restore();
-    // All of `bytes` to the terminal; a terminal that is gone ends the program.
+    // What restore() writes: plain colours, the cursor shown, wrapping on, a fresh line.
+    std::string restoring_sequence() const;
+    void show_notice(bool shown);
+    // All of `bytes` to the terminal; a terminal that is gone asks for the end with 1.
     void write_all(std::string_view bytes);
-    // Signals noted by the handlers, without waiting: a termination signal ends the
-    // program, a resize is measured and marks the screen for a full repaint.
+    // Signals noted by the handlers, without waiting: a resize is measured and marks the
+    // screen for a full repaint, a stop gives the terminal back and stops, a continue takes
+    // it again; a signal that ends the program is kept in ending_.
     void answer_signals();
-    // Waits for key bytes (briefly, when a sequence has begun) and feeds them to decoder_.
-    void read_key_bytes();
+    // Ends the program when a signal, a Ctrl-C or a terminal gone has asked for it.
+    void end_if_asked();
+    void end_with(int status);
+    // Waits for key bytes (briefly, when a sequence has begun), and for `other_fd` too when
+    // it is not -1; true when `other_fd` can be read.
+    bool wait_for_input(int other_fd, int timeout_ms);
+    // What the terminal has sent, read without waiting, into decoder_. Where `ctrl_c_ends`,
+    // a Ctrl-C among it asks for the end with 130 instead.
+    void take_key_bytes(short events, bool ctrl_c_ends);
     void measure();
     bool large_enough() const;
+    bool in_foreground() const;
 
     int input_fd_;
     int output_fd_;
@@ -65,7 +84,9 @@ private:
     int rows_ = 0;
     bool repaint_ = false;         // the terminal's content is unknown: clear and draw in full
     bool showing_notice_ = false;  // the terminal is too small and says so
-    bool restored_ = false;
+    bool held_ = false;            // in raw mode, showing the screen
+    bool output_gone_ = false;
+    std::optional<int> ending_;    // the status the program is to end with
 };
 
 }  // namespace console

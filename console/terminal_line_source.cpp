@@ -1,16 +1,20 @@
 #include <algorithm>
 #include <string_view>
+#include <vector>
+
+#include "cp852.h"
 
 #include "standard_input.h"
 
 namespace console {
 namespace {
 
-constexpr std::size_t longest_line = 4095;  // a paste cannot grow a line without bound
+constexpr std::size_t longest_line = 4095;  // characters: a paste cannot grow a line without bound
 
 constexpr std::uint8_t key_ctrl_c = 3;
 constexpr std::uint8_t key_ctrl_d = 4;
 constexpr std::uint8_t key_backspace = 8;
+constexpr std::uint8_t key_tab = 9;
 constexpr std::uint8_t key_enter = 13;
 constexpr std::uint8_t key_ctrl_z = 26;
 constexpr std::uint8_t key_delete = 127;
@@ -26,10 +30,11 @@ public:
           y_(screen.wherey()),
           room_(std::max(0, screen.current_window().right - screen.cursor_column())) {}
 
-    void show(std::string_view line) {
-        const std::size_t count = std::min(line.size(), room_);
+    // `shown` holds one byte for each character of the line, as its cell shows it.
+    void show(std::string_view shown) {
+        const std::size_t count = std::min(shown.size(), room_);
         screen_.gotoxy(x_, y_);
-        screen_.write(line.substr(line.size() - count));
+        screen_.write(shown.substr(shown.size() - count));
         for (std::size_t i = count; i < shown_; ++i) screen_.put(' ');
         shown_ = count;
         screen_.gotoxy(x_ + static_cast<int>(count), y_);
@@ -58,20 +63,31 @@ int terminal_line_source::get() {
 void terminal_line_source::read_line() {
     pending_.clear();
     next_ = 0;
+    std::string shown;                       // a cell's byte for each character
+    std::vector<std::size_t> character_ends;  // where in pending_ each character ends
     line_echo echo(screen_);
     for (;;) {
         const key k = device_.read_key(screen_);
         if (k.extended) continue;
-        if (is_printable(k.code)) {
-            if (pending_.size() == longest_line) continue;
-            pending_ += static_cast<char>(k.code);
+        if (is_printable(k.code) || k.code == key_tab) {
+            if (shown.size() == longest_line) continue;
+            if (k.code == key_tab) {
+                pending_ += '\t';  // whitespace between two words, shown as a blank
+                shown += ' ';
+            } else {
+                encoding_.append(pending_, k.beyond_code_page != 0 ? k.beyond_code_page : text::cp852_to_unicode(k.code));
+                shown += static_cast<char>(k.code);
+            }
+            character_ends.push_back(pending_.size());
         } else if (k.code == key_backspace || k.code == key_delete) {
-            if (pending_.empty()) continue;
-            pending_.pop_back();
+            if (shown.empty()) continue;
+            shown.pop_back();
+            character_ends.pop_back();
+            pending_.resize(character_ends.empty() ? 0 : character_ends.back());
         } else if (k.code == key_enter) {
             pending_ += '\n';
             return;
-        } else if (k.code == key_ctrl_z || (k.code == key_ctrl_d && pending_.empty())) {
+        } else if (k.code == key_ctrl_z || (k.code == key_ctrl_d && shown.empty())) {
             ended_ = true;
             return;
         } else if (k.code == key_ctrl_c) {
@@ -79,7 +95,7 @@ void terminal_line_source::read_line() {
         } else {
             continue;
         }
-        echo.show(pending_);
+        echo.show(shown);
     }
 }
 

@@ -28,12 +28,12 @@ std::unique_ptr<terminal> open_terminal() {
 
 }  // namespace
 
-terminal_session::terminal_session() : terminal_(open_terminal()) {
+terminal_session::terminal_session() : terminal_(open_terminal()), names_(names_in(terminal_->characters())) {
     if (terminal_->reads_standard_input())
-        standard_input_ = std::make_unique<terminal_line_source>(*terminal_, screen());
+        standard_input_ = std::make_unique<terminal_line_source>(*terminal_, screen(), *names_);
     else
         standard_input_ = std::make_unique<descriptor_source>(*terminal_, screen(), 0);
-    attach(terminal_.get(), standard_input_.get());
+    attach(terminal_.get(), standard_input_.get(), *names_);
 
     live_session = this;
     // An exception nobody caught still gives the terminal back before the abort.
@@ -49,6 +49,9 @@ terminal_session::terminal_session() : terminal_(open_terminal()) {
 terminal_session::~terminal_session() {
     std::set_terminate(previous_terminate);
     live_session = nullptr;
+    // The last screen stays on the terminal, even one that keys typed ahead never let a
+    // key read show.
+    refresh();
     attach(nullptr, nullptr);
     // standard_input_ goes first, then the terminal restores itself.
 }

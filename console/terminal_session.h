@@ -20,6 +20,7 @@ public:
 
 private:
     std::unique_ptr<terminal> terminal_;
+    std::unique_ptr<name_encoding> names_;  // as the terminal types them, and as pipes bring them
     std::unique_ptr<byte_source> standard_input_;
 };
 

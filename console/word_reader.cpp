@@ -7,9 +7,12 @@ bool is_whitespace(int byte) { return byte == ' ' || (byte >= 9 && byte <= 13); 
 
 }  // namespace
 
-void word_reader::read(std::span<char> dest) {
-    const std::size_t capacity = dest.empty() ? 0 : dest.size() - 1;
-    std::size_t length = 0;
+void word_reader::read(std::span<char> shown, std::string& bytes) {
+    const std::size_t capacity = shown.empty() ? 0 : shown.size() - 1;
+    // Past this many bytes a word holds more characters than fit, whatever they are.
+    const std::size_t most_bytes = capacity * encoding_.longest_character();
+    bytes.clear();
+    std::string text;
     if (!ended_) {
         int byte = source_.get();
         while (is_whitespace(byte)) byte = source_.get();
@@ -17,16 +20,22 @@ void word_reader::read(std::span<char> dest) {
         // The delimiter is consumed with the word: it is whitespace, which the next reading
         // would skip anyway, and it is already there, so nothing waits for more input.
         for (; byte >= 0 && !is_whitespace(byte); byte = source_.get()) {
-            if (length < capacity) {
-                dest[length++] = static_cast<char>(byte);
+            if (bytes.size() < most_bytes) {
+                bytes += static_cast<char>(byte);
             } else {
                 too_long = true;
             }
         }
         if (byte < 0) ended_ = true;
-        if (too_long) length = 0;
+        if (!too_long) text = encoding_.shown(bytes);
+        if (too_long || text.size() > capacity) {
+            text.clear();
+            bytes.clear();
+        }
     }
-    if (!dest.empty()) dest[length] = '\0';
+    if (shown.empty()) return;
+    text.copy(shown.data(), text.size());
+    shown[text.size()] = '\0';
 }
 
 }  // namespace console

@@ -12,6 +12,7 @@
 
 #include "fuzz_check.h"
 #include "key_decoder.h"
+#include "name_encoding.h"
 #include "utf8_decoder.h"
 
 namespace {
@@ -115,7 +116,8 @@ std::vector<console::key> whole_stretches(const run& r) {
 }
 
 // Without an Esc every byte is typed text: ASCII as itself, UTF-8 as its code page 852
-// byte, an unfinished character at a settled point dropped.
+// byte or the stand-in with the character, an unfinished character at a settled point
+// dropped.
 std::vector<console::key> typed_text(const run& r) {
     std::vector<console::key> keys;
     text::utf8_decoder decoder;
@@ -125,7 +127,10 @@ std::vector<console::key> typed_text(const run& r) {
             decoder.reset();
             ++next_settled;
         }
-        if (const auto byte = decoder.feed(static_cast<std::uint8_t>(r.bytes[i]))) keys.push_back({*byte, false});
+        if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(r.bytes[i]))) {
+            const auto byte = console::unicode_to_cp852(*c);
+            keys.push_back({byte.value_or(console::stand_in), false, byte ? U'\0' : *c});
+        }
     }
     return keys;
 }

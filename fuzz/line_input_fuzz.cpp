@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "backend.h"
+#include "cp852.h"
 #include "fuzz_check.h"
 #include "screen_model.h"
 #include "standard_input.h"
 
 namespace {
 
-constexpr std::uint8_t ctrl_c = 3, backspace = 8, enter = 13, ctrl_z = 26, del = 127;
+constexpr std::uint8_t ctrl_c = 3, backspace = 8, tab = 9, enter = 13, ctrl_z = 26, del = 127;
 constexpr std::uint8_t extended_marker = 0xE0;  // in the fuzz data: the next byte is a scan code
 
 // end_program() leaves the reading through this, as the program's end would.
@@ -51,6 +52,7 @@ public:
 
     void present(console::screen_model&) override {}
     void wait_readable(int, console::screen_model&) override { FUZZ_CHECK(false, "the line input waited on a descriptor"); }
+    std::optional<int> check_for_end(console::screen_model&) override { return std::nullopt; }
     [[noreturn]] void end_program(int status) override {
         FUZZ_CHECK(ctrl_c_typed_ && status == 130, "end_program(" + std::to_string(status) + ")");
         throw program_ended{};
@@ -126,6 +128,8 @@ private:
         if (k.extended) return;
         if (k.code >= 32 && k.code != del) {
             line_ += static_cast<char>(k.code);
+        } else if (k.code == tab) {
+            line_ += ' ';  // shown as a blank, and whitespace between words as a blank is
         } else if (k.code == backspace || k.code == del) {
             if (!line_.empty()) line_.pop_back();
         } else if (k.code == enter) {
@@ -188,11 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t guard = 16;
     constexpr char untouched = '\xA5';
     std::vector<std::string> got;
+    std::vector<std::string> got_bytes;
     try {
         for (const std::size_t s : sizes) {
             std::array<char, 100 + 2 * guard> buffer;
             buffer.fill(untouched);
-            reader.read(std::span(buffer.data() + guard, s));
+            std::string bytes;
+            reader.read(std::span(buffer.data() + guard, s), bytes);
             for (std::size_t i = 0; i < buffer.size(); ++i)
                 if (i < guard || i >= guard + s)
                     FUZZ_CHECK(buffer[i] == untouched, "byte " + std::to_string(int(i) - int(guard)) +
@@ -201,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t length = s == 0 ? 0 : strnlen(word, s);
             FUZZ_CHECK(s == 0 || length < s, "no terminating zero in a " + std::to_string(s) + "-byte destination");
             got.emplace_back(word, length);
+            got_bytes.push_back(bytes);
         }
     } catch (const program_ended&) {
     }
@@ -214,6 +221,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(got[i] == expected, "reading " + std::to_string(i) + " into " + std::to_string(sizes[i]) +
                                            " bytes gave " + escaped(got[i]) + ", expected " + escaped(expected) +
                                            " from " + escaped(keyboard.text()));
+        // Each key's code is a code page 852 byte: its character's bytes are its UTF-8.
+        std::string expected_bytes;
+        for (const char c : expected) console::append_utf8(expected_bytes, console::cp852_to_unicode(static_cast<std::uint8_t>(c)));
+        FUZZ_CHECK(got_bytes[i] == expected_bytes,
+                   "reading " + std::to_string(i) + " gave the bytes " + escaped(got_bytes[i]) + ", expected " +
+                       escaped(expected_bytes));
     }
     return 0;
 }

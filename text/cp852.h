@@ -80,7 +80,4 @@ constexpr void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-// Code page 852 text as UTF-8, as the system wants a file name.
-std::string cp852_text_to_utf8(std::string_view cp852);
-
 }  // namespace text

@@ -1,6 +1,5 @@
 #include "text_file.h"
 
-#include "cp852.h"
 #include "scratch_dir.h"
 #include "text_file_fixtures.h"
 
@@ -10,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -138,19 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
         unopenable_case{"device", [](const scratch_dir&) { return std::string("/dev/null"); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(text_file_name, is_code_page_852_given_to_the_system_as_utf8) {
+// The name is the system's bytes as they are: UTF-8, or bytes that are not (a name from an
+// old archive in code page 852), open exactly their own file and never a look-alike.
+TEST(text_file_name, is_given_to_the_system_byte_for_byte) {
     const scratch_dir dir;
-    const std::u32string letters = U"zażółć";
-    std::string utf8_name;
-    std::string cp852_name;
-    for (const char32_t c : letters) {
-        text::append_utf8(utf8_name, c);
-        cp852_name += static_cast<char>(*text::unicode_to_cp852(c));
+    const std::string utf8_name = "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";  // zażółć
+    const std::string cp852_name = "za\xBE\xA2\x88\x86";             // the same in code page 852
+    dir.write(utf8_name, "utf");
+    dir.write(cp852_name, "dos");
+    for (const auto& [name, text] : {std::pair{utf8_name, "utf"}, std::pair{cp852_name, "dos"}}) {
+        text_file file((dir.path().string() + "/") + name);
+        ASSERT_FALSE(file.fail()) << text;
+        EXPECT_EQ(read_with_get(file), text);
     }
-    dir.write(utf8_name, "ok");
-    text_file file((dir.path().string() + "/") + cp852_name);
-    ASSERT_FALSE(file.fail());
-    EXPECT_EQ(read_with_get(file), "ok");
+}
+
+// The system would stop reading the name at a zero byte: the file before it must not open.
+TEST(text_file_name, holding_a_zero_byte_opens_nothing) {
+    const scratch_dir dir;
+    const std::string name = dir.write("a", "short");
+    const text_file file(name + std::string("\0b", 2));
+    EXPECT_TRUE(file.fail());
 }
 
 // The system's memory file of this process claims to be a regular file, but nothing is
@@ -270,6 +279,39 @@ TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined
     byte_counts counts{};
     EXPECT_THROW(file.count_rest(counts, [](std::uint64_t, std::uint64_t, bool) { throw std::runtime_error("stop"); }),
                  std::runtime_error);
+}
+
+// A stop asked for by the progress report ends the counting at that report, on one thread
+// and on several: the file failed, not at its end, far from all of it counted.
+TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
+    const std::string name = (dir.path() / "zeros").string();
+    constexpr off_t size = off_t{1} << 30;  // a hole: nothing on disk, far more than three reports take
+    {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    for (const unsigned threads : {1U, 2U}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        text_file_options options = with_block(4096);
+        options.threads = threads;
+        options.progress_interval = {};
+        text_file file(name, options);
+        std::stop_source stop;
+        int reports = 0;
+        byte_counts counts{};
+        file.count_rest(
+            counts,
+            [&](std::uint64_t, std::uint64_t, bool) {
+                if (++reports == 3) stop.request_stop();
+            },
+            stop.get_token());
+        EXPECT_EQ(reports, 3);
+        EXPECT_TRUE(file.fail());
+        EXPECT_FALSE(file.eof());
+        EXPECT_LT(counts[0], size);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "key_decoder.h"
 
+#include "name_encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -114,9 +116,41 @@ TEST(key_decoder, gives_character_bytes_as_they_are) {
         {"keypad Enter and digits in application mode", "\x1bOM\x1bOp\x1bOy\x1bOk",
          {ch(13), ch('0'), ch('9'), ch('+')}},
         {"Polish letters as UTF-8", "ąęŁż", {ch(0xA5), ch(0xA9), ch(0x9D), ch(0xBE)}},
-        {"a character the page lacks", "a€😀b", {ch('a'), ch('b')}},
+        {"characters the page lacks, as stand-ins", "a€😀b", {ch('a'), ch(0xB1), ch(0xB1), ch('b')}},
         {"invalid UTF-8", "\x80\xC0\xAF\xFF" "a\xC4" "b", {ch('a'), ch('b')}},
     });
+}
+
+TEST(key_decoder, a_character_the_page_lacks_comes_with_the_character_itself) {
+    EXPECT_EQ(decode_at_once("€😀"), (std::vector<key>{{0xB1, false, U'\u20AC'}, {0xB1, false, U'\U0001F600'}}));
+    EXPECT_EQ(decode_at_once("ą▒"), (std::vector<key>{ch(0xA5), ch(0xB1)}));
+}
+
+// What a terminal sends of its own accord (a reply to a colour query, a status report)
+// gives no key, however long, and whatever it holds.
+TEST(key_decoder, drops_terminal_strings_whole) {
+    const std::string long_reply = "\x1b]52;c;" + std::string(1000, 'Q') + "\x07";
+    expect_decodes({
+        {"OSC ended by BEL", "a\x1b]11;rgb:0000/0000/0000\x07" "b", {ch('a'), ch('b')}},
+        {"OSC ended by ST", "a\x1b]11;rgb:0000/0000/0000\x1b\\b", {ch('a'), ch('b')}},
+        {"DCS", "a\x1bP1$r0m\x1b\\b", {ch('a'), ch('b')}},
+        {"a BEL inside a DCS is part of it", "\x1bPab\x07" "cd\x1b\\e", {ch('e')}},
+        {"APC, PM and SOS", "\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\" "a", {ch('a')}},
+        {"a long one", "a" + long_reply + "b", {ch('a'), ch('b')}},
+        {"cut short by another sequence", "\x1b]11;rg\x1b[A", {up}},
+        {"cut short by CAN", "\x1b]11;rg\x18" "a", {ch('a')}},
+    });
+}
+
+TEST(key_decoder, a_string_that_stops_coming_is_over_and_what_comes_later_is_keys) {
+    key_decoder decoder;
+    decoder.feed("\x1b]11;rgb:00");
+    EXPECT_TRUE(drain(decoder).empty());
+    EXPECT_TRUE(decoder.waiting_for_more());
+    decoder.expire();
+    EXPECT_TRUE(drain(decoder).empty());
+    decoder.feed("ab");
+    EXPECT_EQ(describe(drain(decoder)), "97, 98");
 }
 
 TEST(key_decoder, drops_unknown_sequences_whole) {
@@ -266,38 +300,35 @@ TEST(key_decoder, any_bytes_give_only_known_keys_and_the_decoder_recovers) {
 
 // Keys typed in a one-byte character set: its letters as their code page 852 codes; a byte
 // the code page lacks, and Alt with a letter, give nothing.
-TEST(KeyDecoder, DecodesKeysTypedInALatin2Locale) {
+TEST(key_decoder, decodes_keys_typed_in_a_latin_2_locale) {
     key_decoder decoder(character_set::named("ISO-8859-2"));
     decoder.feed("\xB1\xA3z\xBF\x80\xE6\x1b[A\x1b\xB1x");
     const std::vector<key> keys = drain(decoder);
-    EXPECT_EQ(keys, (std::vector<key>{ch(165), ch(157), ch('z'), ch(190), ch(134), up, ch('x')})) << describe(keys);
+    EXPECT_EQ(keys, (std::vector<key>{ch(165), ch(157), ch('z'), ch(190), {stand_in, false, U'\u0080'}, ch(134), up,
+                                      ch('x')}))
+        << describe(keys);
     EXPECT_FALSE(decoder.waiting_for_more());
 }
 
-// Beside its code, a character key keeps the bytes it was typed as: the seam through which a
-// typed name can reach the system as it was typed.
-TEST(KeyDecoder, KeepsTheBytesEachCharacterWasTypedAs) {
+// A character the code page lacks comes as the stand-in with the character itself, whichever
+// set it was typed in: the line input makes the name's bytes from it.
+TEST(key_decoder, keeps_a_character_beyond_the_code_page_in_any_set) {
     const struct {
         const char* name;
         std::optional<character_set> set;
         const char* typed;
-        std::vector<std::string> bytes;
+        std::vector<key> keys;
     } cases[] = {
-        {"utf8", std::nullopt, "a\xC4\x85\x1bOp\xC5\xBB", {"a", "\xC4\x85", "0", "\xC5\xBB"}},
-        {"latin_2", character_set::named("ISO-8859-2"), "a\xB1\x1bOp\xAF", {"a", "\xB1", "0", "\xAF"}},
+        {"utf8", std::nullopt, "a\xC3\xA6\xC4\x85", {ch('a'), {stand_in, false, U'\u00E6'}, ch(165)}},
+        {"latin_1", character_set::named("ISO-8859-1"), "a\xE6\xE4", {ch('a'), {stand_in, false, U'\u00E6'}, ch(132)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         key_decoder decoder = c.set ? key_decoder(*c.set) : key_decoder();
         decoder.feed(c.typed);
         const std::vector<key> keys = drain(decoder);
-        EXPECT_EQ(keys, (std::vector<key>{ch('a'), ch(165), ch('0'), ch(189)})) << describe(keys);
-        ASSERT_EQ(keys.size(), c.bytes.size());
-        for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].typed.view(), c.bytes[i]);
+        EXPECT_EQ(keys, c.keys) << describe(keys);
     }
-    key_decoder decoder;
-    decoder.feed("\x1b[A");
-    EXPECT_EQ(decoder.next()->typed.view(), "") << "a key without a character";
 }
 
 }  // namespace

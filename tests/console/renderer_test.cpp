@@ -274,7 +274,7 @@ struct controls_case {
     terminal_controls controls;
 };
 
-TEST(RendererOnOtherTerminals, ShowsEveryByteInEveryColourPairAndEveryChange) {
+TEST(renderer_on_other_terminals, shows_every_byte_in_every_colour_pair_and_every_change) {
     const controls_case cases[] = {
         {"8 colours, ANSI", eight_ansi_colours()},
         {"8 colours, every sequence on its own", separate_sequences()},
@@ -302,7 +302,7 @@ TEST(RendererOnOtherTerminals, ShowsEveryByteInEveryColourPairAndEveryChange) {
 
 // A frame in Latin-2: its lines from the line-drawing set, the text inside in the terminal's
 // own set, bright and dark colours mixed so that resets leave the set in between.
-TEST(RendererOnOtherTerminals, DrawsFramesFromTheLineDrawingSetAndItsTextOutsideIt) {
+TEST(renderer_on_other_terminals, draws_frames_from_the_line_drawing_set_and_its_text_outside_it) {
     const terminal_controls controls = shifted_line_drawing();
     const screen_glyphs glyphs = glyphs_for(character_set::named("ISO-8859-2"), controls);
     renderer r(controls, glyphs);

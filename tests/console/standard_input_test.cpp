@@ -15,6 +15,7 @@
 
 #include "fake_backend.h"
 #include "row_bytes.h"
+#include "name_encoding.h"
 #include "screen_model.h"
 
 namespace {
@@ -28,10 +29,26 @@ using test_support::typed;
 
 constexpr std::size_t name_size = 80;  // the program's name buffer
 
+// A word as the field shows it, and the bytes it came as.
+struct name {
+    std::string shown;
+    std::string bytes;
+    friend bool operator==(const name&, const name&) = default;
+};
+
+void PrintTo(const name& n, std::ostream* os) {
+    *os << ::testing::PrintToString(n.shown) << " from " << ::testing::PrintToString(n.bytes);
+}
+
+name read_name(console::word_reader& words, std::size_t size = name_size) {
+    std::vector<char> shown(size, '#');
+    std::string bytes = "#";
+    words.read(shown, bytes);
+    return {std::string(shown.data()), bytes};
+}
+
 std::string read_word(console::word_reader& words, std::size_t size = name_size) {
-    std::vector<char> dest(size, '#');
-    words.read(dest);
-    return std::string(dest.data());
+    return read_name(words, size).shown;
 }
 
 // ---- Words -------------------------------------------------------------------------------
@@ -132,7 +149,7 @@ const editing_case editing_cases[] = {
     {"backspace_and_delete_erase_the_last_character", typed("abcd\x7f\bX\r"), "abX", "abX   "},
     {"backspace_on_an_empty_line_does_nothing", typed("\b\x7f" "a\r"), "a", "a     "},
     {"extended_keys_and_other_controls_are_ignored",
-     typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {9, false}} + typed("b\r"),
+     typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {10, false}} + typed("b\r"),
      "ab", "ab    "},
     {"ctrl_d_on_a_non_empty_line_does_nothing", typed("ab\x04" "c\r"), "abc", "abc   "},
 };
@@ -198,8 +215,33 @@ TEST_F(terminal_input, blank_lines_are_skipped_and_each_line_echoes_where_the_la
     device.type("\r  \r\tx\r");
     EXPECT_EQ(read_word(words), "x");
     // Every line starts its echo where the last one left the cursor; Enter moves it nowhere.
-    EXPECT_EQ(row_bytes(screen, row, left, left + 4), "  x  ");
-    EXPECT_EQ(screen.cursor_column(), left + 3);
+    // The Tab shows as a blank.
+    EXPECT_EQ(row_bytes(screen, row, left, left + 4), "   x ");
+    EXPECT_EQ(screen.cursor_column(), left + 4);
+}
+
+TEST_F(terminal_input, a_tab_is_a_blank_between_two_words) {
+    device.type("a.txt\tb.txt\r");
+    EXPECT_EQ(read_word(words), "a.txt");
+    EXPECT_EQ(row_bytes(screen, row, left, left + 11), "a.txt b.txt ");
+    EXPECT_EQ(read_word(words), "b.txt");
+}
+
+// The field shows code page 852 and a stand-in for what it lacks; the word is the bytes the
+// characters were typed as, however the field shows them.
+TEST_F(terminal_input, typed_characters_give_their_own_bytes_whatever_the_field_shows) {
+    constexpr key a_ogonek{0xA5, false};
+    constexpr key euro{console::stand_in, false, U'\u20AC'};
+    for (const key k : {key{'a', false}, a_ogonek, euro, key{'b', false}}) device.press(k);
+    for (const key k : typed("\r")) device.press(k);
+    EXPECT_EQ(read_name(words), (name{"a\xA5\xB1" "b", "a\xC4\x85\xE2\x82\xAC" "b"}));
+    EXPECT_EQ(row_bytes(screen, row, left, left + 4), "a\xA5\xB1" "b ");
+}
+
+TEST_F(terminal_input, backspace_erases_the_whole_of_a_character_of_several_bytes) {
+    constexpr key euro{console::stand_in, false, U'\u20AC'};
+    for (const key k : {key{0xA5, false}, euro, key{8, false}, key{13, false}}) device.press(k);
+    EXPECT_EQ(read_name(words), (name{"\xA5", "\xC4\x85"}));
 }
 
 TEST(terminal_end_of_input, ctrl_d_on_an_empty_line_ends_the_input) {
@@ -333,8 +375,7 @@ const text_mode_case text_mode_cases[] = {
     {"carriage_returns_dropped", "a\r\r\nb\rc\r\n", {"a", "bc", ""}},
     {"ctrl_z_ends_the_input", "a\x1a b\n", {"a", ""}},
     {"ctrl_z_before_any_word", "\n\x1a" "a\n", {""}},
-    {"utf8_decoded_to_code_page_852", "\xC4\x85\xC5\x82" "a\n", {"\xA5\x88" "a", ""}},
-    {"characters_outside_code_page_852_and_invalid_bytes_dropped", "x\xE2\x82\xACy\xFFz\n", {"xyz", ""}},
+    {"utf8_shown_in_code_page_852", "\xC4\x85\xC5\x82" "a\n", {"\xA5\x88" "a", ""}},
 };
 
 void PrintTo(const text_mode_case& c, std::ostream* os) { *os << c.name; }
@@ -349,6 +390,49 @@ TEST_P(pipe_text_mode, gives_the_words) {
 }
 
 INSTANTIATE_TEST_SUITE_P(bytes, pipe_text_mode, ::testing::ValuesIn(text_mode_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A piped name keeps its bytes, whatever they are; the field's form of it shows each
+// character it cannot show, and each byte that is no part of a UTF-8 character, as a
+// stand-in. Its length is counted in the characters shown.
+struct piped_name_case {
+    const char* name;
+    std::string text;
+    struct name word;
+};
+
+void PrintTo(const piped_name_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string a_ogonek_utf8 = "\xC4\x85";
+
+std::string times(int count, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+const piped_name_case piped_name_cases[] = {
+    {"utf8", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt\n",
+     {"za\xBE\xA2\x88\x86.txt", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt"}},
+    {"a_character_code_page_852_lacks", "a\xE2\x82\xAC" "b\n", {"a\xB1" "b", "a\xE2\x82\xAC" "b"}},
+    {"code_page_852_bytes_that_are_no_utf8", "za\xBE\xA2\x88\x86\n", {"za\xB1\xB1\xB1\xB1", "za\xBE\xA2\x88\x86"}},
+    {"an_unfinished_character_before_another", "\xC4\xC4\x85\n", {"\xB1\xA5", "\xC4\xC4\x85"}},
+    {"an_overlong_form", "a\xE0\x80\xAF\n", {"a\xB1\xB1\xB1", "a\xE0\x80\xAF"}},
+    {"an_unfinished_character_at_the_end", "a\xE2\x82\n", {"a\xB1\xB1", "a\xE2\x82"}},
+    {"seventy_nine_two_byte_characters_fit", times(79, a_ogonek_utf8) + "\n", {std::string(79, '\xA5'), times(79, a_ogonek_utf8)}},
+    {"eighty_two_byte_characters_are_too_many", times(80, a_ogonek_utf8) + "\n", {"", ""}},
+};
+
+class piped_names : public ::testing::TestWithParam<piped_name_case> {};
+
+TEST_P(piped_names, keep_their_bytes_and_show_in_code_page_852) {
+    const piped_name_case& c = GetParam();
+    standard_input input(input_kind::pipe, c.text);
+    console::word_reader words(*input.source);
+    EXPECT_EQ(read_name(words), c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(bytes, piped_names, ::testing::ValuesIn(piped_name_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A pipe whose writing end stays open. Its reading end never blocks: a reading that asked for

@@ -27,18 +27,8 @@ using namespace dialogue;
 using namespace std::chrono_literals;
 using test_support::exited_with;
 
-// Every way out of the program ends with the modes restored right before the shell's prompt
-// on a fresh line below the last screen.
-const std::string restored_ending = std::string(test_support::restored_modes) + "\x1b[25;80H\r\n";
-
 // Twenty codes: the listing has a second page.
 constexpr std::string_view two_pages_text = "ABCDEFGHIJKLMNOPQRST\n";
-
-// The terminal given back, and the last screen left whole above the shell's prompt.
-void expect_terminal_given_back_below_the_screen(const pty_session& session) {
-    test_support::expect_terminal_given_back(session);
-    EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
-}
 
 // The input frame's bottom edge, which an echo that wrapped would run into.
 ::testing::AssertionResult input_frame_closed(const vterm_screen& s) {
@@ -116,11 +106,11 @@ TEST(bad_inputs_typing, a_long_line_shows_its_tail_and_never_wraps) {
 TEST(bad_inputs_typing, control_bytes_in_a_name_are_ignored) {
     const test_files files;
     files.write("k.txt", "kkk");
-    // Every control byte without a meaning at the prompt: not Ctrl-C, Backspace, Enter,
-    // Esc or Ctrl-Z, and Ctrl-D only where the line is not empty.
-    const std::string controls("\x00\x04\x01\x02\x05\x06\x07\x09\x0a\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+    // Every control byte without a meaning at the prompt: not Ctrl-C, Backspace, Tab,
+    // Enter, Esc or Ctrl-Z, and Ctrl-D only where the line is not empty.
+    const std::string controls("\x00\x04\x01\x02\x05\x06\x07\x0a\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
                                "\x17\x18\x19\x1c\x1d\x1e\x1f",
-                               27);
+                               26);
     const std::string typed = "k" + controls + ".t" + controls + "xt";
     const auto session = start_at_form();
     session->send(typed + "\r");

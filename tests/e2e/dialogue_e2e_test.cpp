@@ -318,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(keys, dialogue_page_prompt_ignores,
                          ::testing::Values(ignored_key{"letter", "x"}, ignored_key{"capital_r", "R"},
                                            ignored_key{"space", " "}, ignored_key{"tab", "\t"},
                                            ignored_key{"up_arrow", "\x1b[A"}, ignored_key{"insert", "\x1b[2~"},
-                                           ignored_key{"f1", "\x1bOP"}, ignored_key{"ctrl_z", "\x1a"}),
+                                           ignored_key{"f1", "\x1bOP"}, ignored_key{"ctrl_z", "\x1a"},
+                                           ignored_key{"ctrl_c", "\x03"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class dialogue_end_prompt_ignores : public ::testing::TestWithParam<ignored_key> {};
@@ -341,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(keys, dialogue_end_prompt_ignores,
                          ::testing::Values(ignored_key{"letter", "x"}, ignored_key{"enter", "\r"},
                                            ignored_key{"space", " "}, ignored_key{"up_arrow", "\x1b[A"},
                                            ignored_key{"insert_whose_scan_code_is_r", "\x1b[2~"},
-                                           ignored_key{"page_up", "\x1b[5~"}, ignored_key{"f1", "\x1bOP"}),
+                                           ignored_key{"page_up", "\x1b[5~"}, ignored_key{"f1", "\x1bOP"},
+                                           ignored_key{"ctrl_c", "\x03"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- A new pass ------------------------------------------------------------------------

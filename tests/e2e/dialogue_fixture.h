@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "terminal_given_back.h"
 #include "scratch_dir.h"
 #include "utf8_decoder.h"
 
@@ -57,6 +61,19 @@ public:
     void make_directory(const std::string& name) const { std::filesystem::create_directory(directory_.path() / name); }
     void make_fifo(const std::string& name) const {
         if (::mkfifo((directory_.path() / name).c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+    }
+    // A file of `size` bytes that are all a hole but `tail` at the very end; false when the
+    // file system cannot hold it without writing its zeros.
+    bool write_sparse(const std::string& name, std::int64_t size, std::string_view tail) const {
+        write(name, "");
+        const int fd = ::open((directory_.path() / name).c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        const bool made = ::pwrite(fd, tail.data(), tail.size(), size - static_cast<std::int64_t>(tail.size())) ==
+                              static_cast<ssize_t>(tail.size()) &&
+                          ::fstat(fd, &info) == 0;
+        ::close(fd);
+        return made && info.st_blocks * 512 <= (std::int64_t{64} << 20);
     }
 
 private:
@@ -110,27 +127,52 @@ inline bool cursor_at(const vterm_screen& s, int column, int row) {
 }
 
 // A status line: its segments one after the other from column 1, all on light grey, the
-// rest of row 25 light-grey blanks.
+// rest of row 25 light-grey blanks in the text colour the routine cleared the row in.
 struct segment {
     std::string_view text;
     int foreground;
 };
-using status_line = std::vector<segment>;
+struct status_line {
+    std::vector<segment> segments;
+    int cleared_in;
+};
 
-inline const status_line name_request = {{" Wpisz poprawną nazwę pliku", blue}};
-inline const status_line bad_name = {{" Błedna nazwa pliku!", black}, {"   Nacisnij", black}, {" R", red},
-                                     {" aby restartować lub", black}, {" Esc", red},       {" aby zakończyć", black}};
-inline const status_line page_prompt = {{" Enter", red}, {" Dalej", black}, {"   Esc", red}, {" Koniec", black}};
-inline const status_line end_prompt = {{" Nacisnij", black}, {" R", red}, {" aby restartować lub", black},
-                                       {" Esc", red}, {" aby zakończyć", black}};
+inline const status_line name_request = {{{" Wpisz poprawną nazwę pliku", blue}}, blue};
+inline const status_line bad_name = {{{" Błedna nazwa pliku!", black}, {"   Nacisnij", black}, {" R", red},
+                                      {" aby restartować lub", black}, {" Esc", red}, {" aby zakończyć", black}},
+                                     black};
+inline const status_line page_prompt = {{{" Enter", red}, {" Dalej", black}, {"   Esc", red}, {" Koniec", black}}, black};
+inline const status_line end_prompt = {{{" Nacisnij", black}, {" R", red}, {" aby restartować lub", black},
+                                        {" Esc", red}, {" aby zakończyć", black}},
+                                       black};
+
+// Blank cells from `column` to the end of `row` of the screen, each in these colours.
+inline ::testing::AssertionResult blank_to_row_end(const vterm_screen& s, int column, int row, int foreground,
+                                                   int background) {
+    for (; column <= console::screen_width; ++column) {
+        const auto cell = s.cell(column, row);
+        if (cell.text != " " || cell.foreground != foreground || cell.background != background)
+            return ::testing::AssertionFailure()
+                   << "cell (" << column << "," << row << ") shows \"" << cell.text << "\" in " << cell.foreground
+                   << " on " << cell.background << ", not a blank in " << foreground << " on " << background;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 inline ::testing::AssertionResult shows_status(const vterm_screen& s, const status_line& line) {
     int column = 1;
-    for (const segment& part : line) {
+    for (const segment& part : line.segments) {
         if (auto shown = shows(s, column, 25, part.text, part.foreground, light_grey); !shown) return shown;
         column += static_cast<int>(characters_of(part.text).size());
     }
-    return shows(s, column, 25, blanks(81 - column), black, light_grey);
+    return blank_to_row_end(s, column, 25, line.cleared_in, light_grey);
+}
+
+// The counting's progress on the status line, at any per cent.
+inline bool shows_progress(const vterm_screen& s) {
+    const std::string row = s.row_text(25);
+    return row.starts_with(" Zliczanie znaków: ") && shows(s, 1, 25, " Zliczanie znaków:", black, light_grey) &&
+           s.foreground(20, 25) == red && s.background(20, 25) == light_grey;
 }
 
 // A status line that waits for a key, with the cursor parked at (80,25).
@@ -222,6 +264,16 @@ inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, con
         if (auto shown = shows(s, listing_column::bar + cell, row, "═", bar_colour(cell)); !shown) return shown;
     return shows(s, listing_column::bar + code.bar, row, blanks(listing_column::last + 1 - listing_column::bar - code.bar),
                  black);
+}
+
+// Every way out of the program ends with the modes restored right before the shell's prompt
+// on a fresh line below the last screen.
+inline const std::string restored_ending = std::string(test_support::restored_modes) + "\x1b[25;80H\r\n";
+
+// The terminal given back, and the last screen left whole above the shell's prompt.
+inline void expect_terminal_given_back_below_the_screen(const pty_session& session) {
+    test_support::expect_terminal_given_back(session);
+    EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
 }
 
 // Waits until `condition` holds; a failure names what never came and shows the screen.

@@ -2,10 +2,6 @@
 // dialogue goes on as after any other counting.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "dialogue_fixture.h"
@@ -20,24 +16,9 @@ using namespace dialogue;
 constexpr std::int64_t large_size = std::int64_t{8} << 30;
 constexpr auto counting_deadline = std::chrono::seconds(90);
 
-bool shows_progress(const vterm_screen& s) {
-    const std::string row = s.row_text(25);
-    return row.starts_with(" Zliczanie znaków: ") && shows(s, 1, 25, " Zliczanie znaków:", black, light_grey) &&
-           s.foreground(20, 25) == red && s.background(20, 25) == light_grey;
-}
-
 TEST(progress, a_long_count_shows_its_per_cent_on_row_25_and_the_dialogue_goes_on) {
     const test_files files;
-    files.write("duzy.txt", "");
-    const int fd = ::open("duzy.txt", O_WRONLY);
-    // cppcheck-suppress resourceLeak ; it returns only when no file was opened
-    ASSERT_GE(fd, 0);
-    const char tail[] = "abc";
-    struct stat info {};
-    const bool made = ::pwrite(fd, tail, 3, large_size) == 3 && ::fstat(fd, &info) == 0;
-    ::close(fd);
-    ASSERT_TRUE(made);
-    if (info.st_blocks * 512 > (std::int64_t{64} << 20)) GTEST_SKIP() << "no sparse files on this file system";
+    if (!files.write_sparse("duzy.txt", large_size + 3, "abc")) GTEST_SKIP() << "no sparse files on this file system";
 
     auto session = start_at_form();
     session->send("duzy.txt\r");

@@ -189,4 +189,21 @@ TEST(terminal_in_latin_2, decodes_typed_letters_from_latin_2) {
     EXPECT_TRUE(session->wait_for_text("słowo: zażółć[zażółć]")) << session->screen_dump();
 }
 
+// A name typed at a Latin-2 terminal opens the file whose name is those Latin-2 bytes, not
+// the file whose name is the same letters in UTF-8.
+TEST(terminal_in_latin_2, opens_the_file_whose_name_was_typed_in_latin_2) {
+    test_files files;
+    files.write("za\xBF\xF3\xB3\xE6.txt", "AB\n");                // zażółć.txt in Latin-2
+    files.write("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt", "XYZ\n");  // the same in UTF-8
+    auto session = std::make_unique<pty_session>(ZK_LUIT, through_luit({ZK_BINARY}));
+    ASSERT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
+    session->send(" ");
+    ASSERT_TRUE(reaches(*session, waiting_for_name, "the main form"));
+    session->send("zażółć.txt\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
+    EXPECT_TRUE(shows(session->screen(), 37, 6, "zażółć.txt", white));
+    EXPECT_TRUE(shows(session->screen(), 56, 6, "Ilość znaków: ", light_grey));
+    EXPECT_TRUE(shows(session->screen(), 70, 6, "2 ", white)) << "the Latin-2 file's total";
+}
+
 }  // namespace

@@ -149,6 +149,7 @@ struct status_case {
     const char* name;
     int (*routine)();
     std::vector<segment> segments;
+    int cleared_in = 0;  // the text colour row 25 is cleared in, which its blank cells keep
 };
 
 class status_line : public screen_routines, public ::testing::WithParamInterface<status_case> {};
@@ -171,6 +172,7 @@ TEST_P(status_line, repaints_row_25_in_its_segments_and_parks_the_cursor) {
     }
     for (; column <= 80; ++column) {
         EXPECT_EQ(ekran().at(column, 25).byte, ' ') << "column " << column;
+        EXPECT_EQ(ekran().at(column, 25).foreground, c.cleared_in) << "column " << column;
         EXPECT_EQ(ekran().at(column, 25).background, 7) << "column " << column;
     }
     EXPECT_EQ(ekran().at(1, 24).background, 2);  // the rest of the screen is untouched
@@ -184,7 +186,7 @@ TEST_P(status_line, repaints_row_25_in_its_segments_and_parks_the_cursor) {
 INSTANTIATE_TEST_SUITE_P(
     all, status_line,
     ::testing::Values(
-        status_case{"wprowadzanie", zk_komunikat_wprowadzanie, {{1, " Wpisz poprawn\xA5 nazw\xA9 pliku", 1}}},
+        status_case{"wprowadzanie", zk_komunikat_wprowadzanie, {{1, " Wpisz poprawn\xA5 nazw\xA9 pliku", 1}}, 1},
         status_case{"nazwa",
                     zk_komunikat_nazwa,
                     {{1, " B\x88" "edna nazwa pliku!", 0},

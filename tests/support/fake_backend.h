@@ -40,6 +40,7 @@ public:
     void present(console::screen_model&) override { ++presents_; }
     console::key read_key(console::screen_model&) override;
     void wait_readable(int, console::screen_model&) override { ++waits_; }
+    std::optional<int> check_for_end(console::screen_model&) override { return std::nullopt; }
     [[noreturn]] void end_program(int status) override { throw program_terminated{status}; }
 
 private:

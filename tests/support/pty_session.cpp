@@ -195,7 +195,22 @@ pty_session::~pty_session() {
     if (master_ >= 0) ::close(master_);
 }
 
-void pty_session::send(std::string_view bytes) { write_whole(master_, bytes); }
+void pty_session::send(std::string_view bytes) {
+    // What the program writes meanwhile is read: for a long paste, the program waits on its
+    // output while this side waits for it to take more input.
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd both{master_, POLLIN | POLLOUT, 0};
+            ::poll(&both, 1, -1);
+            if (both.revents & POLLIN) pump(0ms);
+        } else if (n >= 0 || errno != EINTR) {
+            fail("write");
+        }
+    }
+}
 
 void pty_session::write_input(std::string_view bytes) { write_whole(input_pipe_, bytes); }
 

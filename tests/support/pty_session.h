@@ -57,7 +57,7 @@ public:
     pty_session(const pty_session&) = delete;
     pty_session& operator=(const pty_session&) = delete;
 
-    // Bytes typed at the terminal, in one write.
+    // Bytes typed at the terminal in one burst, as a paste; what the program writes meanwhile is read.
     void send(std::string_view bytes);
     // With input::pipe: bytes for the program's standard input, and its end.
     void write_input(std::string_view bytes);

@@ -1,6 +1,6 @@
 // A small program on the console, for driving the terminal layer end to end: a known screen,
 // then every key code shown as it arrives. Keys with a job: q ends, b starts work that only
-// a signal ends (refreshing the screen as it goes), g rings the bell, s reads a word of the
+// a signal or a Ctrl-C ends, g rings the bell, s reads a word of the
 // standard input, x lets an exception escape.
 #include <stdexcept>
 
@@ -79,16 +79,20 @@ void show_word() {
     clrscr();
     cprintf("słowo: "_cp852);
     char word[80];
-    console::read_word(word);
+    std::string bytes;
+    console::read_word(word, bytes);
     cprintf("[");
     for (const char* c = word; *c; ++c) cprintf("%c", static_cast<unsigned char>(*c));
     cprintf("]");
 }
 
+// Work as the program's counting does it: it looks at the console now and then and stops
+// when asked to end.
 [[noreturn]] void work_forever() {
     window(3, 17, 80, 17);
     cprintf("liczenie");
-    for (;;) console::refresh();
+    for (;;)
+        if (const auto status = console::check_for_end()) console::end_program(*status);
 }
 
 }  // namespace

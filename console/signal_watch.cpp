@@ -1,0 +1,160 @@
+#include "signal_watch.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace console::signal_watch {
+namespace {
+
+// Signals the program answers at its next wait: a resize, a stop and a continue, and every
+// other signal whose default action would end the process without a word to the terminal.
+// The real-time signals are added at start, as their numbers are known only then.
+constexpr std::array noted_signals = {
+    SIGWINCH, SIGTSTP, SIGCONT,  SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+    SIGTERM,  SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+};
+
+// Signals that come from a fault of the program itself: nothing after them may be trusted
+// to run, so the terminal is given back in the handler.
+constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+
+int signal_pipe[2] = {-1, -1};
+std::array<struct sigaction, NSIG> previous_actions{};
+std::array<bool, NSIG> installed{};
+
+// What the crash handler writes and sets: two slots, so that a new sequence is prepared in
+// the slot not in use and then switched to in one step.
+struct crash_restore {
+    int input_fd = -1;
+    int output_fd = -1;
+    termios settings{};
+    std::array<std::array<char, 64>, 2> sequence{};
+    std::array<std::size_t, 2> length{};
+    std::atomic<int> slot{0};
+    std::atomic<bool> armed{false};
+};
+crash_restore crash;
+
+void note(int sig) {
+    const int saved_errno = errno;
+    const auto byte = static_cast<unsigned char>(sig);
+    [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+// Async-signal-safe calls only: write, tcsetattr, sigaction, raise.
+void give_back_and_crash(int sig) {
+    if (crash.armed.exchange(false)) {
+        const int slot = crash.slot.load();
+        const char* bytes = crash.sequence[static_cast<std::size_t>(slot)].data();
+        std::size_t left = crash.length[static_cast<std::size_t>(slot)];
+        while (left > 0) {
+            const ssize_t n = ::write(crash.output_fd, bytes, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            bytes += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::tcsetattr(crash.input_fd, TCSANOW, &crash.settings);
+    }
+    // The default action, once this handler returns: the core dump and the shell's message.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(sig, &default_action, nullptr);
+    ::raise(sig);
+}
+
+void install(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction& previous = previous_actions[static_cast<std::size_t>(sig)];
+    if (::sigaction(sig, &action, &previous) != 0) return;
+    installed[static_cast<std::size_t>(sig)] = true;
+    // A signal ignored by whoever started the program (nohup, a background job of a shell
+    // without job control) stays ignored; the resize and the continue are always answered.
+    if (previous.sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) ::sigaction(sig, &previous, nullptr);
+}
+
+}  // namespace
+
+bool start() {
+    if (signal_pipe[0] >= 0) return true;
+    if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        signal_pipe[0] = signal_pipe[1] = -1;
+        return false;
+    }
+    for (const int sig : noted_signals) install(sig, note);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, note);
+    for (const int sig : crash_signals) install(sig, give_back_and_crash);
+    return true;
+}
+
+void stop() {
+    for (std::size_t sig = 0; sig < installed.size(); ++sig) {
+        if (!installed[sig]) continue;
+        ::sigaction(static_cast<int>(sig), &previous_actions[sig], nullptr);
+        installed[sig] = false;
+    }
+    disarm();
+    for (int& fd : signal_pipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+int pipe_fd() { return signal_pipe[0]; }
+
+std::optional<int> take() {
+    unsigned char sig = 0;
+    for (;;) {
+        const ssize_t n = ::read(signal_pipe[0], &sig, 1);
+        if (n == 1) return sig;
+        if (n < 0 && errno == EINTR) continue;
+        return std::nullopt;
+    }
+}
+
+bool ends_program(int sig) { return sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT; }
+
+void arm(int input_fd, const termios& settings, int output_fd, std::string_view sequence) {
+    const int slot = 1 - crash.slot.load();
+    auto& bytes = crash.sequence[static_cast<std::size_t>(slot)];
+    const std::size_t length = std::min(sequence.size(), bytes.size());
+    std::copy_n(sequence.begin(), length, bytes.begin());
+    crash.length[static_cast<std::size_t>(slot)] = length;
+    crash.input_fd = input_fd;
+    crash.output_fd = output_fd;
+    crash.settings = settings;
+    crash.slot.store(slot);
+    crash.armed.store(true);
+}
+
+void disarm() { crash.armed.store(false); }
+
+void stop_by(int sig) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    struct sigaction mine {};
+    ::sigaction(sig, &default_action, &mine);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigset_t before{};
+    ::pthread_sigmask(SIG_UNBLOCK, &only, &before);
+    ::raise(sig);  // the process stops here until it is continued
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::sigaction(sig, &mine, nullptr);
+}
+
+}  // namespace console::signal_watch

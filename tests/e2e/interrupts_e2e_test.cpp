@@ -1,0 +1,111 @@
+// Ctrl-C and the signals that end the program where it waits for something other than a key:
+// a name from a pipe that has sent nothing yet, and the counting of a file that takes long.
+// Other keys typed meanwhile stay for the key waits that follow.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dialogue_fixture.h"
+
+namespace {
+
+using namespace dialogue;
+using test_support::exited_with;
+
+constexpr std::string_view ctrl_c = "\x03";
+
+// A terabyte of hole: counting it takes far longer than any test waits.
+constexpr std::int64_t endless_size = std::int64_t{1} << 40;
+
+// The main form, its name to come from a pipe that has sent nothing.
+std::unique_ptr<pty_session> start_at_piped_form() {
+    pty_session::options how;
+    how.standard_input = pty_session::input::pipe;
+    auto session = std::make_unique<pty_session>(ZK_BINARY, how);
+    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
+    session->send(" ");
+    EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
+    return session;
+}
+
+// What ends the program, typed or sent, and the status it ends with.
+struct interruption {
+    const char* name;
+    std::string_view typed;  // when empty, `sig` is sent
+    int sig;
+    int status;
+};
+
+void PrintTo(const interruption& c, std::ostream* out) { *out << c.name; }
+
+void interrupt(pty_session& session, const interruption& how) {
+    if (how.typed.empty()) {
+        session.signal(how.sig);
+    } else {
+        session.send(how.typed);
+    }
+}
+
+const auto interruptions = ::testing::Values(interruption{"ctrl_c", ctrl_c, 0, 130},
+                                             interruption{"ctrl_c_after_other_keys", "ab\x1b[A\x03", 0, 130},
+                                             interruption{"term", {}, SIGTERM, 128 + SIGTERM},
+                                             interruption{"hup", {}, SIGHUP, 128 + SIGHUP},
+                                             interruption{"int", {}, SIGINT, 128 + SIGINT},
+                                             interruption{"quit", {}, SIGQUIT, 128 + SIGQUIT});
+
+const auto interruption_name = [](const auto& info) { return std::string(info.param.name); };
+
+class interrupts_at_the_pipe_wait : public ::testing::TestWithParam<interruption> {};
+
+TEST_P(interrupts_at_the_pipe_wait, end_the_program_and_give_the_terminal_back) {
+    const auto session = start_at_piped_form();
+    interrupt(*session, GetParam());
+    EXPECT_EQ(session->wait_exit(), exited_with(GetParam().status)) << session->screen_dump();
+    expect_terminal_given_back_below_the_screen(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(interruptions, interrupts_at_the_pipe_wait, interruptions, interruption_name);
+
+class interrupts_during_the_count : public ::testing::TestWithParam<interruption> {};
+
+TEST_P(interrupts_during_the_count, stop_it_and_end_the_program_with_the_terminal_given_back) {
+    const test_files files;
+    if (!files.write_sparse("ogromny.txt", endless_size, "abc")) GTEST_SKIP() << "no sparse files on this file system";
+    const auto session = start_at_form();
+    session->send("ogromny.txt\r");
+    ASSERT_TRUE(reaches(*session, shows_progress, "the counting's progress"));
+    interrupt(*session, GetParam());
+    EXPECT_EQ(session->wait_exit(), exited_with(GetParam().status)) << session->screen_dump();
+    expect_terminal_given_back_below_the_screen(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(interruptions, interrupts_during_the_count, interruptions, interruption_name);
+
+TEST(interrupts_at_the_pipe_wait, keys_typed_meanwhile_wait_for_the_key_reads_that_follow) {
+    const auto session = start_at_piped_form();
+    session->send("xR");  // for the end prompt: x is ignored there, R starts the next pass
+    session->write_input("brak.txt\n");
+    ASSERT_TRUE(reaches(*session, waiting_for_name, "a new pass, waiting for the pipe"));
+    session->close_input();
+    ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
+    session->send(escape);
+    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
+    session->send(" ");
+    EXPECT_EQ(session->wait_exit(), exited_with(0));
+}
+
+TEST(interrupts_during_the_count, keys_typed_meanwhile_wait_for_the_key_reads_that_follow) {
+    const test_files files;
+    // Counted on several threads, for a second or more: the keys come while it runs.
+    if (!files.write_sparse("duzy.txt", std::int64_t{32} << 30, "abc")) GTEST_SKIP() << "no sparse files on this file system";
+    const auto session = start_at_form();
+    session->send("duzy.txt\r");
+    ASSERT_TRUE(reaches(*session, shows_progress, "the counting's progress"));
+    session->send("xR");  // for the end prompt: x is ignored there, R starts the next pass
+    EXPECT_TRUE(session->wait_until(waiting_for_name, std::chrono::seconds(90))) << session->screen_dump();
+}
+
+}  // namespace

@@ -128,7 +128,7 @@ std::vector<console::key> typed_text(const run& r) {
             ++next_settled;
         }
         if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(r.bytes[i]))) {
-            const auto byte = console::unicode_to_cp852(*c);
+            const auto byte = text::unicode_to_cp852(*c);
             keys.push_back({byte.value_or(console::stand_in), false, byte ? U'\0' : *c});
         }
     }

@@ -223,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            " from " + escaped(keyboard.text()));
         // Each key's code is a code page 852 byte: its character's bytes are its UTF-8.
         std::string expected_bytes;
-        for (const char c : expected) console::append_utf8(expected_bytes, console::cp852_to_unicode(static_cast<std::uint8_t>(c)));
+        for (const char c : expected) text::append_utf8(expected_bytes, text::cp852_to_unicode(static_cast<std::uint8_t>(c)));
         FUZZ_CHECK(got_bytes[i] == expected_bytes,
                    "reading " + std::to_string(i) + " gave the bytes " + escaped(got_bytes[i]) + ", expected " +
                        escaped(expected_bytes));

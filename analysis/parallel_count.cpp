@@ -1,10 +1,11 @@
 #include "parallel_count.h"
 
+#include "read_buffer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <span>
 #include <stop_token>
@@ -23,7 +24,8 @@ constexpr unsigned default_thread_limit = 16;
 struct part {
     std::uint64_t begin;
     std::uint64_t end;
-    std::unique_ptr<unsigned char[]> buffer;
+    read_buffer buffer;
+    text_byte_counter counter;
     byte_counts counts{};
     stretch_end result{stretch_end::kind::complete, 0};
     std::atomic<std::uint64_t> done{0};
@@ -60,7 +62,7 @@ void count_part(int fd, part& p, std::size_t block_size, std::atomic<std::uint64
             break;
         }
         const auto read = static_cast<std::size_t>(got);
-        const std::size_t data = count_text_bytes({p.buffer.get(), read}, p.counts);
+        const std::size_t data = p.counter.count({p.buffer.get(), read});
         if (data < read) {
             p.result = {stretch_end::kind::data_end, offset + data};
             break;
@@ -68,6 +70,8 @@ void count_part(int fd, part& p, std::size_t block_size, std::atomic<std::uint64
         offset += read;
         p.done.store(offset - p.begin, std::memory_order_relaxed);
     }
+    // Folded here, so that the threads fold their tables side by side.
+    p.counter.add_to(p.counts);
     if (p.result.how != stretch_end::kind::complete) lower_to(first_stop, p.result.offset);
 }
 
@@ -94,7 +98,7 @@ stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, un
         parts[i].begin = part_start(begin, end, threads, i);
         parts[i].end = part_start(begin, end, threads, i + 1);
         parts[i].result.offset = parts[i].end;
-        parts[i].buffer = std::make_unique_for_overwrite<unsigned char[]>(options.block_size);
+        parts[i].buffer = make_read_buffer(options.block_size);
     }
     std::atomic<std::uint64_t> first_stop{end};
     std::mutex lock;

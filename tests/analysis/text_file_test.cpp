@@ -234,27 +234,41 @@ INSTANTIATE_TEST_SUITE_P(cases, text_file_changed,
                                          changed_file_case{"emptied", 0, 4}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// A writer that keeps appending while the file is counted cannot keep the count going. It
-// stops after 64 MiB, so that a count that followed it would end, with bytes 'b' counted.
+// A writer that keeps appending while the file is counted cannot keep the count going. The
+// count starts once the file has grown past its size on opening, and the writer stops after
+// 64 MiB, so that a count that followed it would end, with bytes 'b' counted.
 TEST(text_file_growing, is_counted_to_its_size_on_opening_while_a_writer_appends) {
     const scratch_dir dir;
     const std::size_t opened_size = std::size_t{1} << 20;
     const std::string name = dir.write("f.txt", std::string(opened_size, 'a'));
-    text_file file(name, with_block(4096));
-    std::atomic<bool> counted{false};
-    std::thread writer([&] {
-        std::ofstream grow(name, std::ios::binary | std::ios::app);
-        const std::string more(4096, 'b');
-        for (int block = 0; block < 16384 && !counted; ++block) grow.write(more.data(), static_cast<std::streamsize>(more.size())).flush();
-    });
-    byte_counts counts{};
-    file.count_rest(counts);
-    counted = true;
-    writer.join();
-    byte_counts expected{};
-    expected['a'] = static_cast<std::int64_t>(opened_size);
-    EXPECT_EQ(counts, expected);
-    EXPECT_TRUE(file.eof());
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(opened_size)), 0);
+        text_file_options options = with_block(4096);
+        options.threads = threads;
+        options.min_part_size = 1;
+        text_file file(name, options);
+        std::atomic<bool> grown{false};
+        std::atomic<bool> counted{false};
+        std::thread writer([&] {
+            std::ofstream grow(name, std::ios::binary | std::ios::app);
+            const std::string more(4096, 'b');
+            for (int block = 0; block < 16384 && !counted; ++block) {
+                grow.write(more.data(), static_cast<std::streamsize>(more.size())).flush();
+                grown = true;
+            }
+            grown = true;
+        });
+        while (!grown) std::this_thread::yield();
+        byte_counts counts{};
+        file.count_rest(counts);
+        counted = true;
+        writer.join();
+        byte_counts expected{};
+        expected['a'] = static_cast<std::int64_t>(opened_size);
+        EXPECT_EQ(counts, expected);
+        EXPECT_TRUE(file.eof());
+    }
 }
 
 struct progress_call {

@@ -21,17 +21,13 @@ struct stretch_end {
 // How many threads the stretch [begin, end) is worth sharing among; 1 means none.
 unsigned parallel_threads(std::uint64_t begin, std::uint64_t end, const text_file_options& options);
 
-// How many parts [begin, end) is cut into for `threads` threads: several for each, none
-// shorter than a read block unless there are fewer blocks than threads.
-unsigned part_count(std::uint64_t begin, std::uint64_t end, unsigned threads, const text_file_options& options);
-
 // Where part `index` of the `parts` equal parts of [begin, end) starts; index `parts` gives end.
 std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts, unsigned index);
 
 // Adds the data bytes of [begin, end) of the file `fd` to `counts` as reading them in order
 // would: up to the first 26, the first read error or an end of the file that comes early.
-// `threads` threads read and count the parts, each taking the next part left when it is
-// done with one; the calling thread waits and reports progress through `ticker`. No thread outlives the call. The file's own position is not moved.
+// Each of `threads` threads reads one part, in order, and when done takes over half of what
+// is left of another; the calling thread waits and reports progress through `ticker`. No thread outlives the call. The file's own position is not moved.
 stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
                               byte_counts& counts, progress_ticker& ticker,
                               const text_file_options& options);

@@ -141,14 +141,7 @@ std::size_t place(const mark& m, const file_case& c) {
     switch (m.from) {
     case anchor::start: base = 0; break;
     case anchor::block: base = static_cast<std::int64_t>(c.block) * m.index; break;
-    case anchor::part: {
-        text_file_options options;
-        options.block_size = c.block;
-        const unsigned parts = analysis::part_count(0, c.size, c.threads, options);
-        if (static_cast<unsigned>(m.index) > parts) return c.size;  // no such boundary: left out
-        base = static_cast<std::int64_t>(analysis::part_start(0, c.size, parts, static_cast<unsigned>(m.index)));
-        break;
-    }
+    case anchor::part: base = static_cast<std::int64_t>(analysis::part_start(0, c.size, c.threads, static_cast<unsigned>(m.index))); break;
     case anchor::end: base = static_cast<std::int64_t>(c.size); break;
     }
     return static_cast<std::size_t>(base + m.shift);

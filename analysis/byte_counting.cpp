@@ -17,7 +17,17 @@ constexpr std::uint64_t pair_limit = std::numeric_limits<std::uint32_t>::max();
 // The longest stretch counted without looking at the limit, well under it.
 constexpr std::size_t piece_limit = std::size_t{1} << 30;
 
+constexpr std::size_t pair_count = 65536;
+
 }  // namespace
+
+// Made by the thread that makes the counter, before any counting thread starts.
+text_byte_counter::text_byte_counter() : pairs_(pair_count * sizeof(std::uint32_t)) {}
+
+std::uint32_t* text_byte_counter::pair_slots() const {
+    // The mapping holds nothing but these slots, and is aligned for them.
+    return reinterpret_cast<std::uint32_t*>(pairs_.data());
+}
 
 std::size_t text_byte_counter::count(std::span<const unsigned char> block) {
     if (block.empty()) return 0;
@@ -35,9 +45,8 @@ void text_byte_counter::count_pairs(const unsigned char* data, std::size_t size)
     if (size % 2 != 0) ++singles_[data[size - 1]];
     if (pairs == 0) return;
     if (pairs_held_ + pairs > pair_limit) fold_pairs();
-    if (!pairs_) pairs_ = std::make_unique<pair_table>();
     pairs_held_ += pairs;
-    pair_table& slots = *pairs_;
+    std::uint32_t* const slots = pair_slots();
     std::size_t i = 0;
     // Four 32-bit words a step, each two pairs: loads the processor can overlap.
     for (; i + 16 <= 2 * pairs; i += 16) {
@@ -57,7 +66,7 @@ void text_byte_counter::count_pairs(const unsigned char* data, std::size_t size)
 
 void text_byte_counter::fold_pairs() {
     if (pairs_held_ == 0) return;
-    pair_table& slots = *pairs_;
+    std::uint32_t* const slots = pair_slots();
     for (std::size_t high = 0; high < 256; ++high) {
         std::uint64_t row = 0;
         for (std::size_t low = 0; low < 256; ++low) {
@@ -67,7 +76,7 @@ void text_byte_counter::fold_pairs() {
         }
         singles_[high] += row;
     }
-    slots.fill(0);
+    std::fill(slots, slots + pair_count, 0);
     pairs_held_ = 0;
 }
 

@@ -5,8 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
+
+#include "mapped_pages.h"
 
 namespace analysis {
 
@@ -19,6 +20,8 @@ using byte_counts = std::array<std::int64_t, 256>;
 // totals are taken.
 class text_byte_counter {
 public:
+    text_byte_counter();
+
     // Counts every byte of `block` before its first 26, except the bytes 13. Returns where
     // the data stopped: the index of that 26, or block.size() when there is none.
     std::size_t count(std::span<const unsigned char> block);
@@ -27,14 +30,14 @@ public:
     void add_to(byte_counts& counts);
 
 private:
-    // Slot (first byte | second byte << 8) on a little-endian machine, the other way round on
-    // a big-endian one: folding adds a slot to both of its bytes, so the order does not matter.
-    using pair_table = std::array<std::uint32_t, 65536>;
-
     void count_pairs(const unsigned char* data, std::size_t size);
     void fold_pairs();
 
-    std::unique_ptr<pair_table> pairs_;  // made when the first pair comes
+    // Slot (first byte | second byte << 8) on a little-endian machine, the other way round on
+    // a big-endian one: folding adds a slot to both of its bytes, so the order does not matter.
+    std::uint32_t* pair_slots() const;
+
+    mapped_pages pairs_;
     std::uint64_t pairs_held_ = 0;       // pairs counted in the table since it was folded
     std::array<std::uint64_t, 256> singles_{};
 };

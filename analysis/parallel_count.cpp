@@ -1,6 +1,6 @@
 #include "parallel_count.h"
 
-#include "read_buffer.h"
+#include "mapped_pages.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,7 +43,7 @@ struct part {
 
 // What each thread reads and counts its parts with, one after another.
 struct worker_state {
-    read_buffer buffer;
+    mapped_pages buffer;
     text_byte_counter counter;
 };
 
@@ -154,11 +154,11 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
         std::size_t read = 0;
         ssize_t got = 1;
         while (read < wanted && got > 0) {
-            got = ::pread(fd, state.buffer.get() + read, wanted - read, static_cast<off_t>(offset + read));
+            got = ::pread(fd, state.buffer.data() + read, wanted - read, static_cast<off_t>(offset + read));
             if (got > 0) read += static_cast<std::size_t>(got);
             else if (got < 0 && errno == EINTR) got = 1;
         }
-        const std::size_t data = state.counter.count({state.buffer.get(), read});
+        const std::size_t data = state.counter.count({state.buffer.data(), read});
         if (data < read) {
             p.result = {stretch_end::kind::data_end, offset + data};
             break;
@@ -196,7 +196,7 @@ stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, un
                               const text_file_options& options) {
     part_table table(begin, end, threads);
     std::vector<worker_state> states(threads);
-    for (worker_state& state : states) state.buffer = make_read_buffer(options.block_size);
+    for (worker_state& state : states) state.buffer = mapped_pages(options.block_size);
     std::mutex lock;
     std::condition_variable finished;
     unsigned running = threads;

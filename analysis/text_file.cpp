@@ -59,16 +59,16 @@ bool text_file::fill_buffer() {
         end_data();
         return false;
     }
-    if (!buffer_) {
+    if (!buffer_.data()) {
         // A small file needs no large buffer; one that tells no size gets a page at a time.
         constexpr std::uint64_t least = 4096;
         buffer_size_ = static_cast<std::size_t>(std::min<std::uint64_t>(options_.block_size, std::max(size_, least)));
-        buffer_ = make_read_buffer(buffer_size_);
+        buffer_ = mapped_pages(buffer_size_);
     }
     const std::size_t wanted =
         size_ > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(buffer_size_, size_ - offset_)) : buffer_size_;
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.get(), wanted);
+        const ssize_t got = ::read(fd_, buffer_.data(), wanted);
         if (got > 0) {
             offset_ += static_cast<std::uint64_t>(got);
             buffered_ = static_cast<std::size_t>(got);
@@ -89,7 +89,7 @@ bool text_file::fill_buffer() {
 bool text_file::get(char& byte) {
     while (!failed_) {
         if (next_ == buffered_ && !fill_buffer()) return false;
-        const unsigned char value = buffer_[next_++];
+        const unsigned char value = buffer_.data()[next_++];
         if (value == carriage_return) continue;
         if (value == end_of_text) {
             end_data();
@@ -102,7 +102,7 @@ bool text_file::get(char& byte) {
 }
 
 bool text_file::count_buffered(text_byte_counter& counter) {
-    const std::span<const unsigned char> rest(buffer_.get() + next_, buffered_ - next_);
+    const std::span<const unsigned char> rest(buffer_.data() + next_, buffered_ - next_);
     const std::size_t data = counter.count(rest);
     next_ += data;
     if (data < rest.size()) {

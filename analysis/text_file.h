@@ -4,8 +4,8 @@
 #pragma once
 
 #include "byte_counting.h"
+#include "mapped_pages.h"
 #include "progress_ticker.h"
-#include "read_buffer.h"
 #include "text_file_options.h"
 
 #include <cstddef>
@@ -53,7 +53,7 @@ private:
     text_file_options options_;
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
     std::uint64_t offset_ = 0;  // where the file's position stands: the end of the buffer
-    read_buffer buffer_;
+    mapped_pages buffer_;
     std::size_t buffer_size_ = 0;
     std::size_t buffered_ = 0;
     std::size_t next_ = 0;

@@ -10,7 +10,7 @@ namespace analysis {
 
 struct text_file_options {
     // Bytes asked of the system in one read, and the size of each read buffer.
-    std::size_t block_size = std::size_t{512} << 10;
+    std::size_t block_size = std::size_t{256} << 10;
     // Threads that count a large file; 0 means one for each core, up to 16.
     unsigned threads = 0;
     // A file shares out its bytes only while every thread gets at least this many.

@@ -1,6 +1,9 @@
-// Counting a file's bytes: the stream's count_rest against a plain read loop (the floor
-// the system's copying sets) and against the literal one-byte-at-a-time text stream, on
-// the same generated files, with the ratios printed after the run.
+// Counting a file's bytes in this process: the stream's count_rest against a plain read loop
+// (the floor the system's copying sets) and against the literal one-byte-at-a-time text
+// stream, on the same generated files, with the ratios printed after the run; and the
+// counting alone, the program's against the plain loop's. counting_goals_bench measures
+// the same as a user meets it, a fresh process for each count.
+#include "plain_count.h"
 #include "sample_files.h"
 #include "text_file.h"
 
@@ -13,12 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,19 +57,45 @@ void count_rest(benchmark::State& state, kind k, std::uint64_t size, unsigned th
     finish(state, size, checksum);
 }
 
-// The floor: large reads of the whole file, looking at nothing.
-void read_floor(benchmark::State& state, kind k, std::uint64_t size) {
+// The floor: large reads of the whole file into a buffer `shift` bytes past a page boundary,
+// looking at nothing. Shifted by 16, as an ordinary allocation of 1 MiB comes, it shows what
+// the read buffers' alignment is worth.
+void read_floor(benchmark::State& state, kind k, std::uint64_t size, std::size_t shift) {
     const std::string& name = files.path(k, size);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(mib);
+    const analysis::mapped_pages buffer(mib + shift);
     std::int64_t checksum = 0;
     for ([[maybe_unused]] auto _ : state) {
         const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         ssize_t got = 0;
-        while ((got = ::read(fd, buffer.get(), mib)) > 0) checksum += got;
+        while ((got = ::read(fd, buffer.data() + shift, mib)) > 0) checksum += got;
         ::close(fd);
         benchmark::ClobberMemory();
     }
     finish(state, size, checksum);
+}
+
+// Counting alone, a block of 256 KiB in the cache counted again and again: the program's
+// pairs against the plain loop's four tables.
+void count_block(benchmark::State& state, kind k, bool pairs) {
+    const std::string block = bench_files::sample_block(k).substr(0, 256 * kib);
+    const auto* data = reinterpret_cast<const unsigned char*>(block.data());
+    analysis::text_byte_counter counter;
+    plain_count::four_tables tables;
+    for ([[maybe_unused]] auto _ : state) {
+        if (pairs) {
+            counter.count({data, block.size()});
+        } else {
+            tables.count(data, block.size());
+        }
+        benchmark::ClobberMemory();
+    }
+    analysis::byte_counts counts{};
+    counter.add_to(counts);
+    plain_count::counts plain{};
+    tables.add_to(plain);
+    benchmark::DoNotOptimize(counts);
+    benchmark::DoNotOptimize(plain);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
 }
 
 // The literal definition through the standard stream in text mode: one get() per byte.
@@ -131,11 +156,18 @@ private:
 
 void register_all() {
     const kind kinds[] = {kind::text, kind::binary, kind::crlf};
+    for (const kind k : kinds)
+        for (const bool pairs : {true, false})
+            benchmark::RegisterBenchmark((std::string(pairs ? "count_pairs/" : "count_four_tables/") + kind_name(k) + "/256KiB").c_str(),
+                                         count_block, k, pairs);
     for (const std::uint64_t size : {4 * kib, mib, gib}) {
         const auto unit = size >= gib ? benchmark::kMillisecond : benchmark::kMicrosecond;
         for (const kind k : kinds) {
             const std::string file = std::string("/") + kind_name(k) + "/" + size_name(size);
-            benchmark::RegisterBenchmark(("read_floor" + file).c_str(), read_floor, k, size)->Unit(unit)->UseRealTime();
+            benchmark::RegisterBenchmark(("read_floor" + file).c_str(), read_floor, k, size, 0)->Unit(unit)->UseRealTime();
+            benchmark::RegisterBenchmark(("read_16_past_a_page" + file).c_str(), read_floor, k, size, 16)
+                ->Unit(unit)
+                ->UseRealTime();
             for (const unsigned threads : {0U, 1U, 2U})
                 benchmark::RegisterBenchmark(("count_rest" + file + "/threads:" + std::to_string(threads)).c_str(),
                                              count_rest, k, size, threads)

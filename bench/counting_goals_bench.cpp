@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,6 @@ std::atomic<int> threads_started{0};
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                               void* argument) {
     using create_function = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast) the system's way to the next definition
     static const auto next = reinterpret_cast<create_function>(::dlsym(RTLD_NEXT, "pthread_create"));
     threads_started.fetch_add(1);
     return next(thread, attributes, start, argument);
@@ -104,9 +104,9 @@ int plain_loop(const char* name) {
 
 // Reads `fd` from `begin` to `end` into an aligned buffer, looking at nothing.
 void read_stretch(int fd, std::uint64_t begin, std::uint64_t end, std::size_t block) {
-    const analysis::read_buffer buffer = analysis::make_read_buffer(block);
+    const analysis::mapped_pages buffer(block);
     for (std::uint64_t at = begin; at < end;) {
-        const ssize_t got = ::pread(fd, buffer.get(), std::min<std::uint64_t>(block, end - at), static_cast<off_t>(at));
+        const ssize_t got = ::pread(fd, buffer.data(), std::min<std::uint64_t>(block, end - at), static_cast<off_t>(at));
         if (got <= 0) return;
         at += static_cast<std::uint64_t>(got);
     }
@@ -117,8 +117,8 @@ void read_stretch(int fd, std::uint64_t begin, std::uint64_t end, std::size_t bl
 int read_floor(const char* name) {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(std::string("cannot open ") + name);
-    const analysis::read_buffer buffer = analysis::make_read_buffer(plain_count::read_size);
-    while (::read(fd, buffer.get(), plain_count::read_size) > 0) {
+    const analysis::mapped_pages buffer(plain_count::read_size);
+    while (::read(fd, buffer.data(), plain_count::read_size) > 0) {
     }
     ::close(fd);
     tell(0);
@@ -181,7 +181,8 @@ std::string self_path() {
 }
 
 struct process_figures {
-    double seconds = 0;       // wall time from start to exit, or the time it measured inside
+    double seconds = 0;  // wall time from start to exit, or the time it measured inside
+    double cores_used = 0;  // processor time over wall time: below the cores given, others took them
     long peak_kib = 0;
     int threads = 0;
 };
@@ -226,10 +227,12 @@ process_figures run(const std::vector<std::string>& arguments, unsigned cores, b
     while ((got = ::read(output[0], chunk, sizeof chunk)) > 0) told.append(chunk, static_cast<std::size_t>(got));
     ::close(output[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
     const double outside = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("failed: " + arguments[0] + " " + arguments[1]);
-    process_figures figures{outside, 0, 0};
+    process_figures figures{outside, (seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime)) / outside, 0, 0};
     if (tells) {
         double inside = 0;
         if (std::sscanf(told.c_str(), "%ld %d %lf", &figures.peak_kib, &figures.threads, &inside) != 3)
@@ -261,16 +264,18 @@ struct measurement {
     bool tells;
 };
 
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct results {
     std::vector<double> seconds;
+    std::vector<double> cores_used;
     long peak_kib = 0;
     int most_threads = 0;
 
-    double median() const {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
+    double median() const { return median_of(seconds); }
 };
 
 std::string mib_text(long kib_count) {
@@ -311,6 +316,7 @@ int drive(int rounds, std::uint64_t size) {
             const process_figures figures = run(m.arguments, m.cores, m.tells);
             results& r = measured[m.name];
             r.seconds.push_back(figures.seconds);
+            r.cores_used.push_back(figures.cores_used);
             r.peak_kib = std::max(r.peak_kib, figures.peak_kib);
             r.most_threads = std::max(r.most_threads, figures.threads);
         }
@@ -321,12 +327,14 @@ int drive(int rounds, std::uint64_t size) {
                 size >= bench_files::gib ? (std::to_string(size / bench_files::gib) + " GiB").c_str()
                                          : (std::to_string(size / mib) + " MiB").c_str(),
                 usable_cores(), rounds);
-    std::printf("  %-32s %10s %12s %8s\n", "what", "seconds", "peak memory", "threads");
+    std::printf("  %-32s %10s %11s %12s %8s\n", "what", "seconds", "cores used", "peak memory", "threads");
     for (const measurement& m : plan) {
         const results& r = measured[m.name];
-        std::printf("  %-32s %10.4f %12s %8s\n", m.name.c_str(), r.median(), m.tells ? mib_text(r.peak_kib).c_str() : "",
-                    m.tells ? std::to_string(r.most_threads).c_str() : "");
+        std::printf("  %-32s %10.4f %11.2f %12s %8s\n", m.name.c_str(), r.median(), median_of(r.cores_used),
+                    m.tells ? mib_text(r.peak_kib).c_str() : "", m.tells ? std::to_string(r.most_threads).c_str() : "");
     }
+    std::printf("  (cores used: processor time over wall time; fewer than the cores given means other\n"
+                "  programs had them meanwhile, and the time is longer than on a quiet machine)\n");
 
     const auto median = [&](const char* name) { return measured[name].median(); };
     bool all_hold = true;

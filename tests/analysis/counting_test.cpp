@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Reading this process's memory file at an address of a page that is mapped gives its
-// bytes; at the next page, unmapped, the system reports a real read error.
+// bytes; at the next page, which maps an empty file, the system reports a real read error.
+// (A page left unmapped could be mapped again by the counting's own buffers.)
 class memory_file_stretch : public testing::Test {
 protected:
     void SetUp() override {
@@ -226,13 +227,17 @@ protected:
         // cppcheck-suppress memleak ; it returns only when nothing was mapped
         ASSERT_NE(pages, MAP_FAILED);
         mapped = static_cast<unsigned char*>(pages);
-        ::munmap(mapped + page, page);
+        const int empty = ::memfd_create("empty", MFD_CLOEXEC);
+        ASSERT_GE(empty, 0);
+        void* past_the_end = ::mmap(mapped + page, page, PROT_READ, MAP_SHARED | MAP_FIXED, empty, 0);
+        ::close(empty);
+        ASSERT_EQ(past_the_end, mapped + page);
         fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
         if (fd < 0) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
     }
     void TearDown() override {
         if (fd >= 0) ::close(fd);
-        if (mapped) ::munmap(mapped, page);
+        if (mapped) ::munmap(mapped, 2 * page);
     }
     analysis::stretch_end count(byte_counts& counts) {
         text_file_options options;

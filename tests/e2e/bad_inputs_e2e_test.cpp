@@ -272,9 +272,9 @@ TEST(bad_inputs_files, a_file_a_writer_appends_to_is_counted_as_it_was_on_openin
     ASSERT_TRUE(ended) << session->screen_dump();
     const vterm_screen& s = session->screen();
     EXPECT_TRUE(total_is(s, "3"));
-    EXPECT_TRUE(shows_listed(s, 1, {"a", 97, "1", "33.33", 48}, light_grey));
-    EXPECT_TRUE(shows_listed(s, 2, {"b", 98, "1", "33.33", 48}, cyan));
-    EXPECT_TRUE(shows_listed(s, 3, {"c", 99, "1", "33.33", 48}, light_grey));
+    const listed_code expected[] = {{"a", 97, "1", "33.33", 48}, {"b", 98, "1", "33.33", 48}, {"c", 99, "1", "33.33", 48}};
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(shows_listed(s, r, expected[r - 1], r % 2 == 1 ? light_grey : cyan)) << "row " << r;
     EXPECT_EQ(listing_row(s, 4), blanks(76)) << "the writer's bytes were counted";
 }
 

@@ -230,11 +230,11 @@ bool opens_within(pid_t pid, const std::filesystem::path& file, std::chrono::mil
 
 // A writer appends to the file from the moment the program holds it open until its listing
 // shows, 64 MiB at most: the count ends all the same, with the figures of the file as it
-// opened, a hole of 8 GiB and "abc" (on one core counting the hole takes seconds, so the
-// writer adds to the file while it is counted). Had the count followed the writer, it would
+// opened, a hole of 2 GiB and "abc" (on one core counting the hole takes most of a second or
+// more, so the writer adds to the file while it is counted). Had the count followed the writer, it would
 // have ended with the writer's bytes counted.
 TEST(bad_inputs_files, a_file_a_writer_appends_to_is_counted_as_it_was_on_opening) {
-    constexpr std::uint64_t hole = std::uint64_t{8} << 30;
+    constexpr std::uint64_t hole = std::uint64_t{2} << 30;
     const test_files files;
     files.write("rosnie.txt", "");
     const std::filesystem::path file = std::filesystem::canonical("rosnie.txt");

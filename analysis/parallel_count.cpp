@@ -66,7 +66,7 @@ void lower_to(std::atomic<std::uint64_t>& value, std::uint64_t candidate) {
 class part_table {
 public:
     part_table(std::uint64_t begin, std::uint64_t end, unsigned threads)
-        : parts_(threads * parts_per_thread), in_use_(threads), first_stop_(end), end_(end) {
+        : parts_(std::size_t{threads} * parts_per_thread), in_use_(threads), first_stop_(end), end_(end) {
         for (unsigned i = 0; i < threads; ++i) {
             part& p = parts_[i];
             p.begin = p.next = part_start(begin, end, threads, i);

@@ -207,6 +207,7 @@ process_figures run(const std::vector<std::string>& arguments, unsigned cores, b
     if (::pipe(output) != 0) throw std::runtime_error("pipe");
     const cpu_set_t set = first_cores(cores);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
@@ -356,9 +357,10 @@ int drive(int rounds, std::uint64_t size) {
     long peak = 0;
     for (const measurement& m : plan)
         if (m.arguments[1] == "--count") peak = std::max(peak, measured[m.name].peak_kib);
+    constexpr long memory_limit_kib = 16L * 1024;
     std::printf("  %-56s %10s  (at most 16 MiB)  %s\n", "peak memory of every count", mib_text(peak).c_str(),
-                peak <= 16 * 1024 ? "holds" : "MISSED");
-    all_hold = all_hold && peak <= 16 * 1024;
+                peak <= memory_limit_kib ? "holds" : "MISSED");
+    all_hold = all_hold && peak <= memory_limit_kib;
 
     std::printf("\nAll cores, beside the floors:\n");
     std::printf("  program / pread floor on all cores: %.2fx\n", median("program, all cores") / median("pread floor, all cores"));

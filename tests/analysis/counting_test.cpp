@@ -229,9 +229,10 @@ protected:
         mapped = static_cast<unsigned char*>(pages);
         const int empty = ::memfd_create("empty", MFD_CLOEXEC);
         ASSERT_GE(empty, 0);
-        void* past_the_end = ::mmap(mapped + page, page, PROT_READ, MAP_SHARED | MAP_FIXED, empty, 0);
+        // In the place of the second page, which TearDown unmaps with the first.
+        const bool placed = ::mmap(mapped + page, page, PROT_READ, MAP_SHARED | MAP_FIXED, empty, 0) == mapped + page;
         ::close(empty);
-        ASSERT_EQ(past_the_end, mapped + page);
+        ASSERT_TRUE(placed);
         fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
         if (fd < 0) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
     }

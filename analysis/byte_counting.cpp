@@ -18,13 +18,14 @@ constexpr std::uint64_t pair_limit = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t piece_limit = std::size_t{1} << 30;
 
 constexpr std::size_t pair_count = 65536;
+// Stretches shorter than this are counted a byte at a time: for them the pair table would
+// cost more to set up and fold than it saves.
+constexpr std::size_t least_for_pairs = 256;
 
 }  // namespace
 
-// Made by the thread that makes the counter, before any counting thread starts.
-text_byte_counter::text_byte_counter() : pairs_(pair_count * sizeof(std::uint32_t)) {}
-
-std::uint32_t* text_byte_counter::pair_slots() const {
+std::uint32_t* text_byte_counter::pair_slots() {
+    if (!pairs_.data()) pairs_ = mapped_pages(pair_count * sizeof(std::uint32_t));
     // The mapping holds nothing but these slots, and is aligned for them.
     return reinterpret_cast<std::uint32_t*>(pairs_.data());
 }
@@ -35,6 +36,10 @@ std::size_t text_byte_counter::count(std::span<const unsigned char> block) {
     const std::size_t data_size =
         end_mark ? static_cast<std::size_t>(static_cast<const unsigned char*>(end_mark) - block.data())
                  : block.size();
+    if (data_size < least_for_pairs) {
+        for (std::size_t i = 0; i < data_size; ++i) ++singles_[block[i]];
+        return data_size;
+    }
     for (std::size_t done = 0; done < data_size; done += piece_limit)
         count_pairs(block.data() + done, std::min(piece_limit, data_size - done));
     return data_size;

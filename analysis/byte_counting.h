@@ -17,11 +17,9 @@ using byte_counts = std::array<std::int64_t, 256>;
 // Counts the data of blocks one after another. Two bytes at a time are counted as one pair
 // in a table of all 65536 pairs, half the increments of counting each byte; the table is
 // folded into counts of single bytes before any of its slots could overflow and when the
-// totals are taken.
+// totals are taken. A short block is counted a byte at a time.
 class text_byte_counter {
 public:
-    text_byte_counter();
-
     // Counts every byte of `block` before its first 26, except the bytes 13. Returns where
     // the data stopped: the index of that 26, or block.size() when there is none.
     std::size_t count(std::span<const unsigned char> block);
@@ -35,7 +33,8 @@ private:
 
     // Slot (first byte | second byte << 8) on a little-endian machine, the other way round on
     // a big-endian one: folding adds a slot to both of its bytes, so the order does not matter.
-    std::uint32_t* pair_slots() const;
+    // Mapped on first use, by the thread that counts.
+    std::uint32_t* pair_slots();
 
     mapped_pages pairs_;
     std::uint64_t pairs_held_ = 0;       // pairs counted in the table since it was folded

@@ -52,7 +52,7 @@ private:
     bool at_end_ = false;
     text_file_options options_;
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
-    std::uint64_t offset_ = 0;  // where the file's position stands: the end of the buffer
+    std::uint64_t offset_ = 0;  // how far the file is read: the end of the buffer, or of what the threads counted
     mapped_pages buffer_;
     std::size_t buffer_size_ = 0;
     std::size_t buffered_ = 0;

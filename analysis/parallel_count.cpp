@@ -24,9 +24,10 @@ constexpr unsigned default_thread_limit = 16;
 // How many parts a thread's first part may end up cut into, at most: the parts' counts are
 // kept until the end, so their number is bounded.
 constexpr unsigned parts_per_thread = 8;
-// A part is split only while this many read blocks of it are left, so that no thread takes
-// over a stretch too short to be worth it.
-constexpr std::uint64_t blocks_worth_splitting = 4;
+// A part is split only while this many read blocks of it are left (16 MiB at the default
+// block): out of the page cache a new stretch starts with a short read-ahead, which a short
+// stretch never outgrows, so splits near the end would slow the reading down.
+constexpr std::uint64_t blocks_worth_splitting = 64;
 
 // A stretch of the file that one thread reads from start to end, in order, so that the
 // system's read-ahead follows it as it would one reader. A thread done with its part

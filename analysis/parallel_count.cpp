@@ -24,10 +24,6 @@ constexpr unsigned default_thread_limit = 16;
 // How many parts a thread's first part may end up cut into, at most: the parts' counts are
 // kept until the end, so their number is bounded.
 constexpr unsigned parts_per_thread = 8;
-// A part is split only while this many read blocks of it are left (16 MiB at the default
-// block): out of the page cache a new stretch starts with a short read-ahead, which a short
-// stretch never outgrows, so splits near the end would slow the reading down.
-constexpr std::uint64_t blocks_worth_splitting = 64;
 
 // A stretch of the file that one thread reads from start to end, in order, so that the
 // system's read-ahead follows it as it would one reader. A thread done with its part
@@ -87,9 +83,9 @@ public:
     }
 
     // A new part made of the second half of what is left of the part with the most left;
-    // none once the data has stopped somewhere, when no part has enough left or when the
-    // table is full.
-    part* split_largest(std::size_t block_size) {
+    // none once the data has stopped somewhere, when no part has `least` left (or two bytes)
+    // or when the table is full.
+    part* split_largest(std::uint64_t least) {
         const std::lock_guard guard(splitting_);
         if (first_stop_.load() != end_ || in_use_ == parts_.size()) return nullptr;
         part* largest = nullptr;
@@ -101,7 +97,7 @@ public:
                 largest = &parts_[i];
             }
         }
-        if (largest == nullptr || most_left < blocks_worth_splitting * block_size) return nullptr;
+        if (largest == nullptr || most_left < std::max<std::uint64_t>(least, 2)) return nullptr;
         part& taken = parts_[in_use_];
         {
             const std::lock_guard part_guard(largest->lock);
@@ -209,7 +205,7 @@ stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, un
             workers.emplace_back([&, fd, thread](const std::stop_token& stop) {
                 worker_state& state = states[thread];
                 for (part* p = &table.first_part(thread); p != nullptr && !stop.stop_requested();
-                     p = table.split_largest(options.block_size))
+                     p = table.split_largest(options.min_split_size))
                     count_part(fd, *p, table, state, options.block_size, stop);
                 {
                     const std::lock_guard guard(lock);

@@ -171,6 +171,7 @@ TEST_P(file_counting, agrees_with_the_literal_definition) {
     options.block_size = c.block;
     options.threads = c.threads;
     options.min_part_size = 1;
+    options.min_split_size = 2 * c.block;  // parts are split whenever a thread is done early
     for (const std::size_t taken : {std::size_t{0}, std::size_t{1}, c.block + 1}) {
         if (taken > expected.size()) continue;
         SCOPED_TRACE("count_rest after " + std::to_string(taken) + " get()");
@@ -211,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         file_case{10007, 128, 7, crs_at_boundaries, {{anchor::end, 0, -1}}},
         file_case{10007, 4096, 4, crs_at_boundaries, {{anchor::part, 3, -1}}},
         file_case{100003, 1000, 16, crs_at_boundaries, {{anchor::part, 15, 0}}},
+        // Many short blocks: parts split again and again.
+        file_case{100003, 16, 3, crs_at_boundaries, {}},
+        file_case{100003, 16, 3, crs_at_boundaries, {{anchor::part, 2, 9}}},
         // More threads than bytes: parts without a byte.
         file_case{5, 2, 8, {{anchor::start, 0, 2}}, {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

@@ -21,8 +21,8 @@ namespace analysis {
 namespace {
 
 constexpr unsigned default_thread_limit = 16;
-// How many parts a thread's first part may end up cut into, at most: the parts' counts are
-// kept until the end, so their number is bounded.
+// The most parts a count is cut into, for each of its threads: the parts' counts are kept
+// until the end, so their number is bounded.
 constexpr unsigned parts_per_thread = 8;
 
 // A stretch of the file that one thread reads from start to end, in order, so that the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "text_mode.h"
 
@@ -9,54 +10,85 @@ namespace analysis {
 
 namespace {
 
-// Eight tables, one for each byte of a 64-bit word, so that runs of one byte value do not
-// wait on each other's increments.
-constexpr std::size_t table_count = 8;
-using partial_tables = std::array<std::array<std::uint32_t, 256>, table_count>;
-
-// Each slot takes at most two increments per 16 bytes, so a piece this long cannot overflow
-// the 32-bit partial counts.
+// No slot of the pair table takes more increments than the pairs counted since it was
+// folded, so it is folded before they could pass its 32-bit slots.
+constexpr std::uint64_t pair_limit = std::numeric_limits<std::uint32_t>::max();
+// The longest stretch counted without looking at the limit, well under it.
 constexpr std::size_t piece_limit = std::size_t{1} << 30;
 
-std::uint64_t load_word(const unsigned char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-void count_word(partial_tables& tables, std::uint64_t word) {
-    for (std::size_t t = 0; t < table_count; ++t) ++tables[t][(word >> (8 * t)) & 0xFF];
-}
-
-void count_piece(const unsigned char* data, std::size_t size, byte_counts& counts) {
-    partial_tables tables{};
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        const std::uint64_t first = load_word(data + i);
-        const std::uint64_t second = load_word(data + i + 8);
-        count_word(tables, first);
-        count_word(tables, second);
-    }
-    for (; i < size; ++i) ++tables[0][data[i]];
-    for (std::size_t value = 0; value < 256; ++value) {
-        if (value == text::carriage_return) continue;
-        std::uint64_t sum = 0;
-        for (const auto& table : tables) sum += table[value];
-        counts[value] += static_cast<std::int64_t>(sum);
-    }
-}
+constexpr std::size_t pair_count = 65536;
+// Stretches shorter than this are counted a byte at a time: for them the pair table would
+// cost more to set up and fold than it saves.
+constexpr std::size_t least_for_pairs = 256;
 
 }  // namespace
 
-std::size_t count_text_bytes(std::span<const unsigned char> block, byte_counts& counts) {
+std::uint32_t* text_byte_counter::pair_slots() {
+    if (!pairs_.data()) pairs_ = mapped_pages(pair_count * sizeof(std::uint32_t));
+    // The mapping holds nothing but these slots, and is aligned for them.
+    return reinterpret_cast<std::uint32_t*>(pairs_.data());
+}
+
+std::size_t text_byte_counter::count(std::span<const unsigned char> block) {
     if (block.empty()) return 0;
     const void* end_mark = std::memchr(block.data(), text::end_of_text, block.size());
     const std::size_t data_size =
         end_mark ? static_cast<std::size_t>(static_cast<const unsigned char*>(end_mark) - block.data())
                  : block.size();
+    if (data_size < least_for_pairs) {
+        for (std::size_t i = 0; i < data_size; ++i) ++singles_[block[i]];
+        return data_size;
+    }
     for (std::size_t done = 0; done < data_size; done += piece_limit)
-        count_piece(block.data() + done, std::min(piece_limit, data_size - done), counts);
+        count_pairs(block.data() + done, std::min(piece_limit, data_size - done));
     return data_size;
+}
+
+void text_byte_counter::count_pairs(const unsigned char* data, std::size_t size) {
+    const std::size_t pairs = size / 2;
+    if (size % 2 != 0) ++singles_[data[size - 1]];
+    if (pairs == 0) return;
+    if (pairs_held_ + pairs > pair_limit) fold_pairs();
+    pairs_held_ += pairs;
+    std::uint32_t* const slots = pair_slots();
+    std::size_t i = 0;
+    // Four 32-bit words a step, each two pairs: loads the processor can overlap.
+    for (; i + 16 <= 2 * pairs; i += 16) {
+        std::uint32_t words[4];
+        std::memcpy(words, data + i, sizeof words);
+        for (const std::uint32_t word : words) {
+            ++slots[word & 0xFFFF];
+            ++slots[word >> 16];
+        }
+    }
+    for (; i < 2 * pairs; i += 2) {
+        std::uint16_t pair;
+        std::memcpy(&pair, data + i, sizeof pair);
+        ++slots[pair];
+    }
+}
+
+void text_byte_counter::fold_pairs() {
+    if (pairs_held_ == 0) return;
+    std::uint32_t* const slots = pair_slots();
+    for (std::size_t high = 0; high < 256; ++high) {
+        std::uint64_t row = 0;
+        for (std::size_t low = 0; low < 256; ++low) {
+            const std::uint32_t slot = slots[high * 256 + low];
+            row += slot;
+            singles_[low] += slot;
+        }
+        singles_[high] += row;
+    }
+    std::fill(slots, slots + pair_count, 0);
+    pairs_held_ = 0;
+}
+
+void text_byte_counter::add_to(byte_counts& counts) {
+    fold_pairs();
+    for (std::size_t value = 0; value < counts.size(); ++value)
+        if (value != text::carriage_return) counts[value] += static_cast<std::int64_t>(singles_[value]);
+    singles_.fill(0);
 }
 
 }  // namespace analysis

@@ -7,13 +7,38 @@
 #include <cstdint>
 #include <span>
 
+#include "mapped_pages.h"
+
 namespace analysis {
 
 // How many bytes of each value were read: slot k for the byte value k.
 using byte_counts = std::array<std::int64_t, 256>;
 
-// Adds every byte of `block` before its first 26 to `counts`, except the bytes 13. Returns
-// where the data stopped: the index of that 26, or block.size() when there is none.
-std::size_t count_text_bytes(std::span<const unsigned char> block, byte_counts& counts);
+// Counts the data of blocks one after another. Two bytes at a time are counted as one pair
+// in a table of all 65536 pairs, half the increments of counting each byte; the table is
+// folded into counts of single bytes before any of its slots could overflow and when the
+// totals are taken. A short block is counted a byte at a time.
+class text_byte_counter {
+public:
+    // Counts every byte of `block` before its first 26, except the bytes 13. Returns where
+    // the data stopped: the index of that 26, or block.size() when there is none.
+    std::size_t count(std::span<const unsigned char> block);
+
+    // Adds all counted so far to `counts` and starts again from nothing.
+    void add_to(byte_counts& counts);
+
+private:
+    void count_pairs(const unsigned char* data, std::size_t size);
+    void fold_pairs();
+
+    // Slot (first byte | second byte << 8) on a little-endian machine, the other way round on
+    // a big-endian one: folding adds a slot to both of its bytes, so the order does not matter.
+    // Mapped on first use, by the thread that counts.
+    std::uint32_t* pair_slots();
+
+    mapped_pages pairs_;
+    std::uint64_t pairs_held_ = 0;       // pairs counted in the table since it was folded
+    std::array<std::uint64_t, 256> singles_{};
+};
 
 }  // namespace analysis

@@ -1,11 +1,13 @@
 #include "parallel_count.h"
 
+#include "mapped_pages.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
+#include <numeric>
 #include <span>
 #include <stop_token>
 #include <thread>
@@ -19,14 +21,27 @@ namespace analysis {
 namespace {
 
 constexpr unsigned default_thread_limit = 16;
+// The most parts a count is cut into, for each of its threads: the parts' counts are kept
+// until the end, so their number is bounded.
+constexpr unsigned parts_per_thread = 8;
 
+// A stretch of the file that one thread reads from start to end, in order, so that the
+// system's read-ahead follows it as it would one reader. A thread done with its part
+// takes over the second half of what is left of the part with the most left.
 struct part {
-    std::uint64_t begin;
-    std::uint64_t end;
-    std::unique_ptr<unsigned char[]> buffer;
+    std::uint64_t begin = 0;
+    std::mutex lock;
+    std::uint64_t next = 0;  // where its next block starts; guarded by lock
+    std::uint64_t end = 0;   // lowered when its tail is taken over; guarded by lock
     byte_counts counts{};
     stretch_end result{stretch_end::kind::complete, 0};
     std::atomic<std::uint64_t> done{0};
+};
+
+// What each thread reads and counts its parts with, one after another.
+struct worker_state {
+    mapped_pages buffer;
+    text_byte_counter counter;
 };
 
 // The cores this process may run on, which a container or an affinity mask can make fewer
@@ -44,31 +59,118 @@ void lower_to(std::atomic<std::uint64_t>& value, std::uint64_t candidate) {
     }
 }
 
-// Counts one part until its end or until its data stops. `first_stop` is the earliest
-// offset where any part's data stopped: a part past it is cut short, since nothing after
-// that offset counts (its result then stays unused, as an earlier part has stopped).
-void count_part(int fd, part& p, std::size_t block_size, std::atomic<std::uint64_t>& first_stop,
-                const std::stop_token& stop) {
-    std::uint64_t offset = p.begin;
-    while (offset < p.end) {
-        if (stop.stop_requested() || offset > first_stop.load(std::memory_order_relaxed)) return;
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_size, p.end - offset));
-        const ssize_t got = ::pread(fd, p.buffer.get(), wanted, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            p.result = {got < 0 ? stretch_end::kind::read_error : stretch_end::kind::data_end, offset};
-            break;
+// The parts of one count and how they are shared out.
+class part_table {
+public:
+    part_table(std::uint64_t begin, std::uint64_t end, unsigned threads)
+        : parts_(std::size_t{threads} * parts_per_thread), in_use_(threads), first_stop_(end), end_(end) {
+        for (unsigned i = 0; i < threads; ++i) {
+            part& p = parts_[i];
+            p.begin = p.next = part_start(begin, end, threads, i);
+            p.end = part_start(begin, end, threads, i + 1);
         }
-        const auto read = static_cast<std::size_t>(got);
-        const std::size_t data = count_text_bytes({p.buffer.get(), read}, p.counts);
+    }
+
+    part& first_part(unsigned thread) { return parts_[thread]; }
+
+    // The next block of `p`: its offset and size, 0 when the part is done.
+    std::pair<std::uint64_t, std::size_t> claim(part& p, std::size_t block_size) {
+        const std::lock_guard guard(p.lock);
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(block_size, p.end - p.next));
+        const std::uint64_t at = p.next;
+        p.next += size;
+        return {at, size};
+    }
+
+    // A new part made of the second half of what is left of the part with the most left;
+    // none once the data has stopped somewhere, when no part has `least` left (or two bytes)
+    // or when the table is full.
+    part* split_largest(std::uint64_t least) {
+        const std::lock_guard guard(splitting_);
+        if (first_stop_.load() != end_ || in_use_ == parts_.size()) return nullptr;
+        part* largest = nullptr;
+        std::uint64_t most_left = 0;
+        for (std::size_t i = 0; i < in_use_; ++i) {
+            const std::lock_guard part_guard(parts_[i].lock);
+            if (const std::uint64_t left = parts_[i].end - parts_[i].next; left > most_left) {
+                most_left = left;
+                largest = &parts_[i];
+            }
+        }
+        if (largest == nullptr || most_left < std::max<std::uint64_t>(least, 2)) return nullptr;
+        part& taken = parts_[in_use_];
+        {
+            const std::lock_guard part_guard(largest->lock);
+            const std::uint64_t middle = largest->next + (largest->end - largest->next) / 2;
+            taken.begin = taken.next = middle;
+            taken.end = largest->end;
+            largest->end = middle;
+        }
+        ++in_use_;
+        return &taken;
+    }
+
+    // Whether counting from `offset` on is of no use: the data stopped before it.
+    bool past_the_stop(std::uint64_t offset) const { return offset > first_stop_.load(std::memory_order_relaxed); }
+    void stopped_at(std::uint64_t offset) { lower_to(first_stop_, offset); }
+
+    std::uint64_t done() const {
+        return std::accumulate(parts_.begin(), parts_.end(), std::uint64_t{0},
+                               [](std::uint64_t sum, const part& p) { return sum + p.done.load(std::memory_order_relaxed); });
+    }
+
+    // Adds the parts' counts in the order of the file up to the first that stopped, and tells
+    // how the stretch ended. Called once every thread is done.
+    stretch_end add_to(byte_counts& counts) {
+        std::vector<part*> in_order;
+        for (std::size_t i = 0; i < in_use_; ++i) in_order.push_back(&parts_[i]);
+        std::sort(in_order.begin(), in_order.end(), [](const part* a, const part* b) { return a->begin < b->begin; });
+        for (const part* p : in_order) {
+            for (std::size_t value = 0; value < counts.size(); ++value) counts[value] += p->counts[value];
+            if (p->result.how != stretch_end::kind::complete) return p->result;
+        }
+        return {stretch_end::kind::complete, end_};
+    }
+
+private:
+    std::vector<part> parts_;  // never resized: threads hold pointers into it
+    std::mutex splitting_;
+    std::size_t in_use_;  // guarded by splitting_ while threads run
+    std::atomic<std::uint64_t> first_stop_;  // the earliest offset where any part's data stopped
+    std::uint64_t end_;
+};
+
+// Counts one part until its end, which may come nearer meanwhile, or until its data stops. A
+// part past the offset where another part's data stopped is cut short, since nothing after
+// that offset counts (its counts then stay unused, as an earlier part has stopped).
+void count_part(int fd, part& p, part_table& table, worker_state& state, std::size_t block_size,
+                const std::stop_token& stop) {
+    for (;;) {
+        const auto [offset, wanted] = table.claim(p, block_size);
+        if (wanted == 0 || stop.stop_requested() || table.past_the_stop(offset)) break;
+        std::size_t read = 0;
+        ssize_t got = 1;
+        while (read < wanted && got > 0) {
+            got = ::pread(fd, state.buffer.data() + read, wanted - read, static_cast<off_t>(offset + read));
+            if (got > 0) read += static_cast<std::size_t>(got);
+            else if (got < 0 && errno == EINTR) got = 1;
+        }
+        const std::size_t data = state.counter.count({state.buffer.data(), read});
         if (data < read) {
             p.result = {stretch_end::kind::data_end, offset + data};
             break;
         }
-        offset += read;
-        p.done.store(offset - p.begin, std::memory_order_relaxed);
+        if (read < wanted) {
+            // A read error, or a file that ends sooner than its size said.
+            p.result = {got < 0 ? stretch_end::kind::read_error : stretch_end::kind::data_end, offset + read};
+            break;
+        }
+        p.done.fetch_add(read, std::memory_order_relaxed);
     }
-    if (p.result.how != stretch_end::kind::complete) lower_to(first_stop, p.result.offset);
+    // Folded here, so that the threads fold their tables side by side, and so that the next
+    // part this thread takes starts from nothing.
+    state.counter.add_to(p.counts);
+    if (p.result.how != stretch_end::kind::complete) table.stopped_at(p.result.offset);
 }
 
 }  // namespace
@@ -89,14 +191,9 @@ std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts,
 stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
                               byte_counts& counts, progress_ticker& ticker,
                               const text_file_options& options) {
-    std::vector<part> parts(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        parts[i].begin = part_start(begin, end, threads, i);
-        parts[i].end = part_start(begin, end, threads, i + 1);
-        parts[i].result.offset = parts[i].end;
-        parts[i].buffer = std::make_unique_for_overwrite<unsigned char[]>(options.block_size);
-    }
-    std::atomic<std::uint64_t> first_stop{end};
+    part_table table(begin, end, threads);
+    std::vector<worker_state> states(threads);
+    for (worker_state& state : states) state.buffer = mapped_pages(options.block_size);
     std::mutex lock;
     std::condition_variable finished;
     unsigned running = threads;
@@ -105,9 +202,12 @@ stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, un
         // Declared after all they use, so that on every way out they stop and are joined first.
         std::vector<std::jthread> workers;
         workers.reserve(threads);
-        for (part& p : parts)
-            workers.emplace_back([&, fd](const std::stop_token& stop) {
-                count_part(fd, p, options.block_size, first_stop, stop);
+        for (unsigned thread = 0; thread < threads; ++thread)
+            workers.emplace_back([&, fd, thread](const std::stop_token& stop) {
+                worker_state& state = states[thread];
+                for (part* p = &table.first_part(thread); p != nullptr && !stop.stop_requested();
+                     p = table.split_largest(options.min_split_size))
+                    count_part(fd, *p, table, state, options.block_size, stop);
                 {
                     const std::lock_guard guard(lock);
                     --running;
@@ -117,19 +217,13 @@ stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, un
         std::unique_lock waiting(lock);
         while (!finished.wait_until(waiting, ticker.next(), [&] { return running == 0; })) {
             waiting.unlock();
-            std::uint64_t done = begin;
-            for (const part& p : parts) done += p.done.load(std::memory_order_relaxed);
-            stopped = !ticker.tick(done);
+            stopped = !ticker.tick(begin + table.done());
             if (stopped) break;
             waiting.lock();
         }
     }
     if (stopped) return {stretch_end::kind::stopped, begin};
-    for (const part& p : parts) {
-        for (std::size_t value = 0; value < counts.size(); ++value) counts[value] += p.counts[value];
-        if (p.result.how != stretch_end::kind::complete) return p.result;
-    }
-    return {stretch_end::kind::complete, end};
+    return table.add_to(counts);
 }
 
 }  // namespace analysis

@@ -27,8 +27,10 @@ std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts,
 
 // Adds the data bytes of [begin, end) of the file `fd` to `counts` as reading them in order
 // would: up to the first 26, the first read error or an end of the file that comes early.
-// Each of `threads` threads reads one part; the calling thread waits and reports progress
-// through `ticker`, and a stop it asks for ends every thread. No thread outlives the call. The file's own position is not moved.
+// Each of `threads` threads reads one part, in order, and when done takes over half of what
+// is left of another; the calling thread waits and reports progress through `ticker`, and a
+// stop it asks for ends every thread. No thread outlives the call. The file's own position
+// is not moved.
 stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
                               byte_counts& counts, progress_ticker& ticker,
                               const text_file_options& options);

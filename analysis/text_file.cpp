@@ -54,14 +54,20 @@ text_file::~text_file() {
 }
 
 bool text_file::fill_buffer() {
-    if (!buffer_) {
+    if (size_ > 0 && offset_ >= size_) {
+        end_data();
+        return false;
+    }
+    if (!buffer_.data()) {
         // A small file needs no large buffer; one that tells no size gets a page at a time.
         constexpr std::uint64_t least = 4096;
-        buffer_size_ = static_cast<std::size_t>(std::min<std::uint64_t>(options_.block_size, std::max(size_ + 1, least)));
-        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(buffer_size_);
+        buffer_size_ = static_cast<std::size_t>(std::min<std::uint64_t>(options_.block_size, std::max(size_, least)));
+        buffer_ = mapped_pages(buffer_size_);
     }
+    const std::size_t wanted =
+        size_ > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(buffer_size_, size_ - offset_)) : buffer_size_;
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.get(), buffer_size_);
+        const ssize_t got = ::read(fd_, buffer_.data(), wanted);
         if (got > 0) {
             offset_ += static_cast<std::uint64_t>(got);
             buffered_ = static_cast<std::size_t>(got);
@@ -82,7 +88,7 @@ bool text_file::fill_buffer() {
 bool text_file::get(char& byte) {
     while (!failed_) {
         if (next_ == buffered_ && !fill_buffer()) return false;
-        const unsigned char value = buffer_[next_++];
+        const unsigned char value = buffer_.data()[next_++];
         switch (text::text_mode_role(value)) {
         case text::text_mode_byte::dropped:
             continue;
@@ -97,9 +103,9 @@ bool text_file::get(char& byte) {
     return false;
 }
 
-bool text_file::count_buffered(byte_counts& counts) {
-    const std::span<const unsigned char> rest(buffer_.get() + next_, buffered_ - next_);
-    const std::size_t data = count_text_bytes(rest, counts);
+bool text_file::count_buffered(text_byte_counter& counter) {
+    const std::span<const unsigned char> rest(buffer_.data() + next_, buffered_ - next_);
+    const std::size_t data = counter.count(rest);
     next_ += data;
     if (data < rest.size()) {
         end_data();
@@ -108,38 +114,39 @@ bool text_file::count_buffered(byte_counts& counts) {
     return true;
 }
 
-void text_file::count_rest(byte_counts& counts, count_progress progress, std::stop_token stop) {
-    if (failed_ || !count_buffered(counts)) return;
-    progress_ticker ticker(std::move(progress), size_, options_.progress_interval, options_.first_progress_delay,
-                           std::move(stop));
-    // The bytes the size promises are shared out by offset; whatever the file holds past
-    // them is read on in order, as files that tell no size need.
+bool text_file::count_shared_out(byte_counts& counts, progress_ticker& ticker) {
     const unsigned threads = parallel_threads(offset_, size_, options_);
-    if (threads > 1) {
-        const stretch_end end = count_in_parallel(fd_, offset_, size_, threads, counts, ticker, options_);
-        switch (end.how) {
-        case stretch_end::kind::data_end:
-            end_data();
-            return;
-        case stretch_end::kind::read_error:
-        case stretch_end::kind::stopped:
-            failed_ = true;
-            return;
-        case stretch_end::kind::complete:
-            offset_ = size_;
-            if (::lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) {
-                failed_ = true;
-                return;
-            }
-        }
+    if (threads == 1) return true;
+    const stretch_end end = count_in_parallel(fd_, offset_, size_, threads, counts, ticker, options_);
+    switch (end.how) {
+    case stretch_end::kind::complete:
+        offset_ = size_;
+        return true;
+    case stretch_end::kind::data_end:
+        end_data();
+        return false;
+    case stretch_end::kind::read_error:
+    case stretch_end::kind::stopped:
+        failed_ = true;
+        return false;
     }
-    while (fill_buffer()) {
-        if (!count_buffered(counts)) return;
-        if (!ticker.tick(offset_)) {
-            failed_ = true;
-            return;
-        }
+    return false;
+}
+
+void text_file::count_rest(byte_counts& counts, count_progress progress, std::stop_token stop) {
+    if (failed_) return;
+    text_byte_counter counter;
+    if (count_buffered(counter)) {
+        progress_ticker ticker(std::move(progress), size_, options_.progress_interval, options_.first_progress_delay,
+                               std::move(stop));
+        if (count_shared_out(counts, ticker))
+            while (fill_buffer() && count_buffered(counter))
+                if (!ticker.tick(offset_)) {
+                    failed_ = true;  // a stop asked for: neither the data's end nor all of it
+                    break;
+                }
     }
+    counter.add_to(counts);
 }
 
 }  // namespace analysis

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "byte_counting.h"
+#include "mapped_pages.h"
 #include "progress_ticker.h"
 #include "text_file_options.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <stop_token>
 #include <string_view>
 
@@ -41,9 +41,14 @@ public:
 
 private:
     // Reads the next block into the buffer; false, with the state set, when none came.
+    // A file that told a size is read only that far, however it grows meanwhile; one that
+    // told 0, as the system's process files do, is read to its end.
     bool fill_buffer();
     // Counts what is left in the buffer; false, with the state set, when the data ended there.
-    bool count_buffered(byte_counts& counts);
+    bool count_buffered(text_byte_counter& counter);
+    // Counts the rest of the size told on opening with several threads, when it is large
+    // enough to be worth them; false, with the state set, when the data ended there.
+    bool count_shared_out(byte_counts& counts, progress_ticker& ticker);
     void end_data() { failed_ = at_end_ = true; }
 
     int fd_ = -1;
@@ -51,8 +56,8 @@ private:
     bool at_end_ = false;
     text_file_options options_;
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
-    std::uint64_t offset_ = 0;  // where the file's position stands: the end of the buffer
-    std::unique_ptr<unsigned char[]> buffer_;
+    std::uint64_t offset_ = 0;  // how far the file is read: the end of the buffer, or of what the threads counted
+    mapped_pages buffer_;
     std::size_t buffer_size_ = 0;
     std::size_t buffered_ = 0;
     std::size_t next_ = 0;

@@ -15,6 +15,10 @@ struct text_file_options {
     unsigned threads = 0;
     // A file shares out its bytes only while every thread gets at least this many.
     std::uint64_t min_part_size = std::uint64_t{8} << 20;
+    // A thread done early takes over half of another's part only while this many bytes of
+    // it are left: out of the page cache a new stretch starts with a short read-ahead, which
+    // a short stretch never outgrows, so splits near the end would slow the reading down.
+    std::uint64_t min_split_size = std::uint64_t{16} << 20;
     // How often counting reports its progress, and how long before the progress shows. Each
     // report also lets the program look at the console, so a signal or a Ctrl-C stops the
     // count well within a tenth of a second, at next to no cost. A count that ends within

@@ -1,6 +1,10 @@
-// Counting a file's bytes: the stream's count_rest against a plain read loop (the floor
-// the system's copying sets) and against the literal one-byte-at-a-time text stream, on
-// the same generated files, with the ratios printed after the run.
+// Counting a file's bytes in this process: the stream's count_rest against a plain read loop
+// (the floor the system's copying sets) and against the literal one-byte-at-a-time text
+// stream, on the same generated files, with the ratios printed after the run; and the
+// counting alone, the program's against the plain loop's. counting_goals_bench measures
+// the same as a user meets it, a fresh process for each count.
+#include "plain_count.h"
+#include "sample_files.h"
 #include "text_file.h"
 
 #include <benchmark/benchmark.h>
@@ -12,89 +16,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::uint64_t kib = 1024;
-constexpr std::uint64_t mib = kib * kib;
-constexpr std::uint64_t gib = kib * mib;
-
-// text: lines of words, Polish letters among them, ended by 10; crlf: the same ended by 13 10;
-// binary: every byte value equally likely except 26, drawn as 27 so that counting runs to the
-// end instead of stopping at the first 26.
-enum class kind { text, crlf, binary };
-const char* kind_name(kind k) { return k == kind::text ? "text" : k == kind::crlf ? "crlf" : "binary"; }
-
-std::string sample_block(kind k) {
-    std::mt19937 random(852);
-    std::string block;
-    block.reserve(mib + 128);
-    if (k == kind::binary) {
-        std::uniform_int_distribution<int> value(0, 255);
-        while (block.size() < mib) {
-            const int v = value(random);
-            block += static_cast<char>(v == 26 ? 27 : v);
-        }
-        return block;
-    }
-    const std::string letters = "aaaeeeiioouuyzzsscnrwtlkmpdjbgh\xA5\xA9\xA2\x88\x86\xBE\xE4\x98\xAB";
-    std::uniform_int_distribution<std::size_t> letter(0, letters.size() - 1);
-    std::uniform_int_distribution<int> word_length(1, 9);
-    std::uniform_int_distribution<int> line_words(4, 12);
-    while (block.size() < mib) {
-        for (int w = line_words(random); w > 0; --w) {
-            for (int l = word_length(random); l > 0; --l) block += letters[letter(random)];
-            block += w > 1 ? ' ' : '.';
-        }
-        block += k == kind::crlf ? "\r\n" : "\n";
-    }
-    block.resize(mib);
-    return block;
-}
-
-// The generated files, made on first use in a directory of their own and removed at exit.
-class sample_files {
-public:
-    ~sample_files() {
-        std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
-    }
-
-    const std::string& path(kind k, std::uint64_t size) {
-        auto& name = files_[{k, size}];
-        if (name.empty()) name = make(k, size);
-        return name;
-    }
-
-private:
-    std::string make(kind k, std::uint64_t size) {
-        if (dir_.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "zk_counting_bench_XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-            dir_ = pattern;
-        }
-        std::string name = (dir_ / (std::string(kind_name(k)) + "_" + std::to_string(size))).string();
-        const std::string block = sample_block(k);
-        std::ofstream out(name, std::ios::binary);
-        for (std::uint64_t written = 0; written < size; written += block.size())
-            out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), size - written)));
-        if (!out) throw std::runtime_error("cannot write " + name);
-        return name;
-    }
-
-    fs::path dir_;
-    std::map<std::pair<kind, std::uint64_t>, std::string> files_;
-};
+using bench_files::gib;
+using bench_files::kib;
+using bench_files::kind;
+using bench_files::kind_name;
+using bench_files::mib;
+using bench_files::sample_files;
 
 sample_files files;
 
@@ -123,19 +57,45 @@ void count_rest(benchmark::State& state, kind k, std::uint64_t size, unsigned th
     finish(state, size, checksum);
 }
 
-// The floor: large reads of the whole file, looking at nothing.
-void read_floor(benchmark::State& state, kind k, std::uint64_t size) {
+// The floor: large reads of the whole file into a buffer `shift` bytes past a page boundary,
+// looking at nothing. Shifted by 16, as an ordinary allocation of 1 MiB comes, it shows what
+// the read buffers' alignment is worth.
+void read_floor(benchmark::State& state, kind k, std::uint64_t size, std::size_t shift) {
     const std::string& name = files.path(k, size);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(mib);
+    const analysis::mapped_pages buffer(mib + shift);
     std::int64_t checksum = 0;
     for ([[maybe_unused]] auto _ : state) {
         const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         ssize_t got = 0;
-        while ((got = ::read(fd, buffer.get(), mib)) > 0) checksum += got;
+        while ((got = ::read(fd, buffer.data() + shift, mib)) > 0) checksum += got;
         ::close(fd);
         benchmark::ClobberMemory();
     }
     finish(state, size, checksum);
+}
+
+// Counting alone, a block of 256 KiB in the cache counted again and again: the program's
+// pairs against the plain loop's four tables.
+void count_block(benchmark::State& state, kind k, bool pairs) {
+    const std::string block = bench_files::sample_block(k).substr(0, 256 * kib);
+    const auto* data = reinterpret_cast<const unsigned char*>(block.data());
+    analysis::text_byte_counter counter;
+    plain_count::four_tables tables;
+    for ([[maybe_unused]] auto _ : state) {
+        if (pairs) {
+            counter.count({data, block.size()});
+        } else {
+            tables.count(data, block.size());
+        }
+        benchmark::ClobberMemory();
+    }
+    analysis::byte_counts counts{};
+    counter.add_to(counts);
+    plain_count::counts plain{};
+    tables.add_to(plain);
+    benchmark::DoNotOptimize(counts);
+    benchmark::DoNotOptimize(plain);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
 }
 
 // The literal definition through the standard stream in text mode: one get() per byte.
@@ -196,11 +156,18 @@ private:
 
 void register_all() {
     const kind kinds[] = {kind::text, kind::binary, kind::crlf};
+    for (const kind k : kinds)
+        for (const bool pairs : {true, false})
+            benchmark::RegisterBenchmark((std::string(pairs ? "count_pairs/" : "count_four_tables/") + kind_name(k) + "/256KiB").c_str(),
+                                         count_block, k, pairs);
     for (const std::uint64_t size : {4 * kib, mib, gib}) {
         const auto unit = size >= gib ? benchmark::kMillisecond : benchmark::kMicrosecond;
         for (const kind k : kinds) {
             const std::string file = std::string("/") + kind_name(k) + "/" + size_name(size);
-            benchmark::RegisterBenchmark(("read_floor" + file).c_str(), read_floor, k, size)->Unit(unit)->UseRealTime();
+            benchmark::RegisterBenchmark(("read_floor" + file).c_str(), read_floor, k, size, 0)->Unit(unit)->UseRealTime();
+            benchmark::RegisterBenchmark(("read_16_past_a_page" + file).c_str(), read_floor, k, size, 16)
+                ->Unit(unit)
+                ->UseRealTime();
             for (const unsigned threads : {0U, 1U, 2U})
                 benchmark::RegisterBenchmark(("count_rest" + file + "/threads:" + std::to_string(threads)).c_str(),
                                              count_rest, k, size, threads)

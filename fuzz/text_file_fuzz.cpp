@@ -38,6 +38,7 @@ analysis::text_file_options any_options(FuzzedDataProvider& input) {
                                              : input.ConsumeIntegralInRange<std::size_t>(1, 8192);
     options.threads = input.ConsumeIntegralInRange(0u, 4u);
     options.min_part_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
+    options.min_split_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
     if (input.ConsumeBool()) options.progress_interval = std::chrono::steady_clock::duration::zero();
     return options;
 }

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -56,11 +58,15 @@ struct kernel_case {
     std::size_t end_at;  // where a 26 is placed, or none
 };
 
-TEST(count_text_bytes, agrees_with_the_literal_definition_at_every_alignment) {
+std::span<const unsigned char> bytes_of(std::string_view text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+TEST(text_byte_counter, agrees_with_the_literal_definition_at_every_alignment) {
     const std::vector<kernel_case> cases = {
-        {0, none},  {1, none}, {1, 0},     {7, none},   {15, 14},  {16, none},  {16, 15},
-        {17, 16},   {17, 8},   {31, none}, {33, 32},    {64, 0},   {1000, 999}, {1000, 500},
-        {4097, none}, {65536 + 5, 65536}, {65536 + 5, none},
+        {0, none},  {1, none}, {1, 0},     {2, none},   {3, 2},    {7, none},  {15, 14},
+        {16, none}, {16, 15},  {17, 16},   {17, 8},     {31, none}, {33, 32},  {64, 0},
+        {1000, 999}, {1000, 500}, {4097, none}, {65536 + 5, 65536}, {65536 + 5, none},
     };
     std::uint32_t seed = 1;
     for (const kernel_case& c : cases) {
@@ -70,21 +76,49 @@ TEST(count_text_bytes, agrees_with_the_literal_definition_at_every_alignment) {
             std::string bytes = random_bytes(misalign + c.size, seed++);
             if (c.end_at != none) bytes[misalign + c.end_at] = 26;
             const std::string_view block = std::string_view(bytes).substr(misalign);
+            analysis::text_byte_counter counter;
+            EXPECT_EQ(counter.count(bytes_of(block)), c.end_at == none ? c.size : c.end_at);
             byte_counts counts = earlier_counts();
-            const std::size_t stopped = analysis::count_text_bytes(
-                {reinterpret_cast<const unsigned char*>(block.data()), block.size()}, counts);
-            EXPECT_EQ(stopped, c.end_at == none ? c.size : c.end_at);
+            counter.add_to(counts);
             EXPECT_EQ(counts, plus(earlier_counts(), counts_of(text_mode_data(block))));
         }
     }
 }
 
-// A run of one value fills one slot of every partial table at once.
-TEST(count_text_bytes, counts_long_runs_of_one_value) {
-    const std::string bytes(100003, 'e');
+// Blocks of odd and even lengths one after another, their totals taken between them: each
+// total holds what came since the last, and nothing is lost or counted twice.
+TEST(text_byte_counter, adds_up_blocks_and_starts_again_after_each_total) {
+    const std::vector<std::size_t> lengths = {5, 0, 1, 4096, 3, 17, 65536, 1};
+    analysis::text_byte_counter counter;
+    std::uint32_t seed = 100;
+    for (const std::size_t totals_after : {std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE("totals after every " + std::to_string(totals_after) + " blocks");
+        byte_counts counts{};
+        byte_counts expected{};
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const std::string block = random_bytes(lengths[i], seed++);
+            EXPECT_EQ(counter.count(bytes_of(block)), block.size());
+            expected = plus(expected, counts_of(text_mode_data(block)));
+            if ((i + 1) % totals_after == 0) counter.add_to(counts);
+        }
+        counter.add_to(counts);
+        EXPECT_EQ(counts, expected);
+    }
+}
+
+// A run of one value fills one slot of the pair table; past 2^32 pairs it would wrap if the
+// table were not folded in time. Counting one block again and again gets there in memory.
+TEST(text_byte_counter, counts_runs_of_one_value_past_any_32_bit_slot) {
+    const std::string block(std::size_t{1} << 20, 'e');
+    const std::uint64_t passes = (std::uint64_t{1} << 33) / block.size() + 1;  // 2^32 pairs and more
+    analysis::text_byte_counter counter;
+    for (std::uint64_t pass = 0; pass < passes; ++pass) counter.count(bytes_of(block));
+    const std::string odd = "e\r";
+    counter.count(bytes_of(odd));
     byte_counts counts{};
-    analysis::count_text_bytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, counts);
-    EXPECT_EQ(counts['e'], 100003);
+    counter.add_to(counts);
+    EXPECT_EQ(counts['e'], static_cast<std::int64_t>(passes * block.size() + 1));
+    EXPECT_EQ(counts['\r'], 0);
 }
 
 // Where a mark goes in a file, relative to the read blocks and the threads' parts.
@@ -138,6 +172,7 @@ TEST_P(file_counting, agrees_with_the_literal_definition) {
     options.block_size = c.block;
     options.threads = c.threads;
     options.min_part_size = 1;
+    options.min_split_size = 2 * c.block;  // parts are split whenever a thread is done early
     for (const std::size_t taken : {std::size_t{0}, std::size_t{1}, c.block + 1}) {
         if (taken > expected.size()) continue;
         SCOPED_TRACE("count_rest after " + std::to_string(taken) + " get()");
@@ -178,12 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
         file_case{10007, 128, 7, crs_at_boundaries, {{anchor::end, 0, -1}}},
         file_case{10007, 4096, 4, crs_at_boundaries, {{anchor::part, 3, -1}}},
         file_case{100003, 1000, 16, crs_at_boundaries, {{anchor::part, 15, 0}}},
+        // Many short blocks: parts split again and again.
+        file_case{100003, 16, 3, crs_at_boundaries, {}},
+        file_case{100003, 16, 3, crs_at_boundaries, {{anchor::part, 2, 9}}},
         // More threads than bytes: parts without a byte.
         file_case{5, 2, 8, {{anchor::start, 0, 2}}, {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Reading this process's memory file at an address of a page that is mapped gives its
-// bytes; at the next page, unmapped, the system reports a real read error.
+// bytes; at the next page, which maps an empty file, the system reports a real read error.
+// (A page left unmapped could be mapped again by the counting's own buffers.)
 class memory_file_stretch : public testing::Test {
 protected:
     void SetUp() override {
@@ -193,13 +232,18 @@ protected:
         // cppcheck-suppress memleak ; it returns only when nothing was mapped
         ASSERT_NE(pages, MAP_FAILED);
         mapped = static_cast<unsigned char*>(pages);
-        ::munmap(mapped + page, page);
+        const int empty = ::memfd_create("empty", MFD_CLOEXEC);
+        ASSERT_GE(empty, 0);
+        // In the place of the second page, which TearDown unmaps with the first.
+        const bool placed = ::mmap(mapped + page, page, PROT_READ, MAP_SHARED | MAP_FIXED, empty, 0) == mapped + page;
+        ::close(empty);
+        ASSERT_TRUE(placed);
         fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
         if (fd < 0) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
     }
     void TearDown() override {
         if (fd >= 0) ::close(fd);
-        if (mapped) ::munmap(mapped, page);
+        if (mapped) ::munmap(mapped, 2 * page);
     }
     analysis::stretch_end count(byte_counts& counts) {
         text_file_options options;

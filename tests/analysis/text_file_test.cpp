@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -191,6 +192,94 @@ TEST(text_file_size, is_read_past_when_the_file_holds_more) {
     file.count_rest(counts);
     EXPECT_EQ(counts, counts_of(text_mode_data(raw)));
     EXPECT_TRUE(file.eof());
+}
+
+// A file that changes between opening and counting: one that grows is counted as it was
+// when it opened, one that shrinks as far as it goes, on one thread and on several.
+struct changed_file_case {
+    const char* what;
+    std::size_t size_after;  // the size it is cut to, or the size it grows to
+    unsigned threads;
+};
+
+class text_file_changed : public testing::TestWithParam<changed_file_case> {
+protected:
+    scratch_dir dir;
+};
+
+TEST_P(text_file_changed, is_counted_up_to_the_size_it_had_on_opening_or_as_far_as_it_goes) {
+    const std::size_t opened_size = 100000;
+    const std::string name = dir.write("f.txt", std::string(opened_size, 'a'));
+    for (const bool by_count_rest : {false, true}) {
+        SCOPED_TRACE(by_count_rest ? "count_rest" : "get");
+        text_file_options options = with_block(4096);
+        options.threads = GetParam().threads;
+        options.min_part_size = 1;
+        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(opened_size)), 0);  // as written
+        text_file file(name, options);
+        ASSERT_FALSE(file.fail());
+        if (GetParam().size_after > opened_size) {
+            std::ofstream grow(name, std::ios::binary | std::ios::app);
+            grow << std::string(GetParam().size_after - opened_size, 'b');
+        } else {
+            ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(GetParam().size_after)), 0);
+        }
+        byte_counts counts{};
+        if (by_count_rest) {
+            file.count_rest(counts);
+        } else {
+            counts = counts_of(read_with_get(file));
+        }
+        byte_counts expected{};
+        expected['a'] = static_cast<std::int64_t>(std::min(opened_size, GetParam().size_after));
+        EXPECT_EQ(counts, expected);
+        EXPECT_TRUE(file.eof());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, text_file_changed,
+                         testing::Values(changed_file_case{"grown_one_thread", 250000, 1},
+                                         changed_file_case{"grown_four_threads", 250000, 4},
+                                         changed_file_case{"shrunk_one_thread", 30001, 1},
+                                         changed_file_case{"shrunk_four_threads", 30001, 4},
+                                         changed_file_case{"emptied", 0, 4}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A writer that keeps appending while the file is counted cannot keep the count going. The
+// count starts once the file has grown past its size on opening, and the writer stops after
+// 64 MiB, so that a count that followed it would end, with bytes 'b' counted.
+TEST(text_file_growing, is_counted_to_its_size_on_opening_while_a_writer_appends) {
+    const scratch_dir dir;
+    const std::size_t opened_size = std::size_t{1} << 20;
+    const std::string name = dir.write("f.txt", std::string(opened_size, 'a'));
+    for (const unsigned threads : {1U, 4U}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(opened_size)), 0);
+        text_file_options options = with_block(4096);
+        options.threads = threads;
+        options.min_part_size = 1;
+        text_file file(name, options);
+        std::atomic<bool> grown{false};
+        std::atomic<bool> counted{false};
+        std::thread writer([&] {
+            std::ofstream grow(name, std::ios::binary | std::ios::app);
+            const std::string more(4096, 'b');
+            for (int block = 0; block < 16384 && !counted; ++block) {
+                grow.write(more.data(), static_cast<std::streamsize>(more.size())).flush();
+                grown = true;
+            }
+            grown = true;
+        });
+        while (!grown) std::this_thread::yield();
+        byte_counts counts{};
+        file.count_rest(counts);
+        counted = true;
+        writer.join();
+        byte_counts expected{};
+        expected['a'] = static_cast<std::int64_t>(opened_size);
+        EXPECT_EQ(counts, expected);
+        EXPECT_TRUE(file.eof());
+    }
 }
 
 struct progress_call {

@@ -11,11 +11,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 
 #include "dialogue_fixture.h"
@@ -188,6 +191,69 @@ TEST(bad_inputs_files, a_file_past_4_gib_is_counted_to_its_end) {
     for (int r = 1; r <= 8; ++r)
         EXPECT_TRUE(shows_listed(s, r, expected[r - 1], r % 2 == 1 ? light_grey : cyan)) << "row " << r;
     EXPECT_EQ(listing_row(s, 9), blanks(76));
+}
+
+// Whether the process `pid` holds `file` open, asked of /proc until the deadline passes.
+bool opens_within(pid_t pid, const std::filesystem::path& file, std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    const std::filesystem::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    do {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(descriptors, error))
+            if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
+        std::this_thread::sleep_for(1ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+// A writer appends to the file from the moment the program holds it open until its listing
+// shows, 64 MiB at most: the count ends all the same, with the figures of the file as it
+// opened, a hole of 2 GiB and "abc" (on one core counting the hole takes most of a second or
+// more, so the writer adds to the file while it is counted). Had the count followed the writer, it would
+// have ended with the writer's bytes counted.
+TEST(bad_inputs_files, a_file_a_writer_appends_to_is_counted_as_it_was_on_opening) {
+    constexpr std::uint64_t hole = std::uint64_t{2} << 30;
+    const test_files files;
+    files.write("rosnie.txt", "");
+    const std::filesystem::path file = std::filesystem::canonical("rosnie.txt");
+    {
+        const int fd = ::open("rosnie.txt", O_WRONLY | O_CLOEXEC);
+        // cppcheck-suppress resourceLeak ; it returns only when no file was opened
+        ASSERT_GE(fd, 0);
+        const bool written = ::pwrite(fd, "abc", 3, static_cast<off_t>(hole)) == 3;
+        struct stat info {};
+        const bool sparse = written && ::fstat(fd, &info) == 0 && info.st_blocks * 512 < std::int64_t{64} << 20;
+        ::close(fd);
+        ASSERT_TRUE(written);
+        if (!sparse) GTEST_SKIP() << "no sparse files on this file system";
+    }
+    const auto session = [] {
+        const program_on_one_core one_core;
+        return start_at_form();
+    }();
+    session->send("rosnie.txt\r");
+    ASSERT_TRUE(opens_within(session->pid(), file, 10s)) << session->screen_dump();
+
+    std::atomic<bool> listed{false};
+    std::thread writer([&listed] {
+        const int fd = ::open("rosnie.txt", O_WRONLY | O_APPEND | O_CLOEXEC);
+        const std::string more(64 << 10, 'x');
+        for (int block = 0; fd >= 0 && block < 1024 && !listed; ++block) {
+            if (::write(fd, more.data(), more.size()) != static_cast<ssize_t>(more.size())) break;
+            std::this_thread::sleep_for(1ms);  // a writer that keeps adding, not one burst
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    const bool ended = session->wait_until(waiting_at(end_prompt), 90s);
+    listed = true;
+    writer.join();
+    ASSERT_TRUE(ended) << session->screen_dump();
+    const vterm_screen& s = session->screen();
+    EXPECT_TRUE(total_is(s, "3"));
+    const listed_code expected[] = {{"a", 97, "1", "33.33", 48}, {"b", 98, "1", "33.33", 48}, {"c", 99, "1", "33.33", 48}};
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(shows_listed(s, r, expected[r - 1], r % 2 == 1 ? light_grey : cyan)) << "row " << r;
+    EXPECT_EQ(listing_row(s, 4), blanks(76)) << "the writer's bytes were counted";
 }
 
 // --- Keys in bursts, resizes in storms --------------------------------------------------

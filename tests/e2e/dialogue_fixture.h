@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,6 +317,27 @@ inline ::testing::AssertionResult ends_through_closing_screen(pty_session& sessi
         failure << "the program did not end after the key at the closing screen";
     return failure << "\n" << session.screen_dump();
 }
+
+// While it lives, the programs started keep to one core, the first this test may use, so
+// that counting a large file lasts as long on a machine of many cores as on a small one.
+class program_on_one_core {
+public:
+    program_on_one_core() {
+        CPU_ZERO(&allowed_);
+        if (::sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) throw std::runtime_error("sched_getaffinity");
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++cpu)
+            if (CPU_ISSET(cpu, &allowed_)) CPU_SET(cpu, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0) throw std::runtime_error("sched_setaffinity");
+    }
+    ~program_on_one_core() { ::sched_setaffinity(0, sizeof allowed_, &allowed_); }
+    program_on_one_core(const program_on_one_core&) = delete;
+    program_on_one_core& operator=(const program_on_one_core&) = delete;
+
+private:
+    cpu_set_t allowed_;
+};
 
 // The program started and past its opening screen: the main form waits for a name.
 inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {

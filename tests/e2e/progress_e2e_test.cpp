@@ -10,9 +10,9 @@ namespace {
 
 using namespace dialogue;
 
-// Reading 8 GiB takes well over the third of a second after which progress shows, on any
-// machine: even the zeros of a hole are copied out of the system page by page. On two
-// cores it takes several seconds, more with the sanitizers.
+// Reading 8 GiB on one core takes well over the third of a second after which progress
+// shows, on any machine: even the zeros of a hole are copied out of the system page by page.
+// It takes several seconds, more with the sanitizers.
 constexpr std::int64_t large_size = std::int64_t{8} << 30;
 constexpr auto counting_deadline = std::chrono::seconds(90);
 
@@ -20,7 +20,10 @@ TEST(progress, a_long_count_shows_its_per_cent_on_row_25_and_the_dialogue_goes_o
     const test_files files;
     if (!files.write_sparse("duzy.txt", large_size + 3, "abc")) GTEST_SKIP() << "no sparse files on this file system";
 
-    auto session = start_at_form();
+    const auto session = [] {
+        const program_on_one_core one_core;
+        return start_at_form();
+    }();
     session->send("duzy.txt\r");
     EXPECT_TRUE(reaches(*session, shows_progress, "the counting's progress"));
     ASSERT_TRUE(session->wait_until(waiting_at(end_prompt), counting_deadline)) << session->screen_dump();

@@ -1,0 +1,138 @@
+#include "disk_count.h"
+
+#include "mapped_pages.h"
+#include "scratch_dir.h"
+#include "text_file.h"
+#include "text_file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using analysis::byte_counts;
+using analysis::stretch_end;
+using analysis::text_file_options;
+using test_support::scratch_dir;
+using text::text_mode_data;
+using text_file_fixtures::counts_of;
+
+constexpr std::size_t disk_block = 8192;
+
+// Reading straight from the disk whatever the cache holds, in blocks of two pages.
+text_file_options from_disk() {
+    text_file_options options;
+    options.disk_block_size = disk_block;
+    options.min_disk_read_size = 1;
+    options.disk_read_when_cached = true;
+    options.threads = 1;
+    return options;
+}
+
+std::string text_of_size(std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += "za\xBE\xA2\x88\xA9 g\xA9\xA5la ja\xAB\xE4.\n";
+    text.resize(size);
+    return text;
+}
+
+class file_descriptor {
+public:
+    explicit file_descriptor(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~file_descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    file_descriptor(const file_descriptor&) = delete;
+    file_descriptor& operator=(const file_descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct disk_case {
+    const char* what;
+    std::string raw;
+};
+
+std::string with_at(std::string raw, std::size_t at, char byte) {
+    raw[at] = byte;
+    return raw;
+}
+
+class disk_count_contents : public testing::TestWithParam<disk_case> {
+protected:
+    scratch_dir dir;
+};
+
+// Counted from an offset on a page, from one past a page and from inside a block, to the
+// size the file had: the counts and the end as text mode gives them.
+TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
+    if (!analysis::mapped_pages::in_huge_pages(1).data()) GTEST_SKIP() << "the system gives no huge pages here";
+    const std::string& raw = GetParam().raw;
+    const file_descriptor file(dir.write("f.txt", raw));
+    ASSERT_GE(file.get(), 0);
+    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
+        if (start >= raw.size()) continue;
+        SCOPED_TRACE("from " + std::to_string(start));
+        const std::string rest = raw.substr(start);
+        const std::size_t stop = rest.find('\x1A');
+        analysis::progress_ticker ticker({}, raw.size(), {}, {});
+        byte_counts counts{};
+        const auto end = analysis::count_from_disk(file.get(), start, raw.size(), counts, ticker, from_disk());
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(counts, counts_of(text_mode_data(rest)));
+        EXPECT_EQ(end->how, stop == std::string::npos ? stretch_end::kind::complete : stretch_end::kind::data_end);
+        EXPECT_EQ(end->offset, stop == std::string::npos ? raw.size() : start + stop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, disk_count_contents,
+    testing::Values(disk_case{"whole_blocks", text_of_size(4 * disk_block)},
+                    disk_case{"size_short_of_a_page", text_of_size(3 * disk_block + 1234)},
+                    disk_case{"shorter_than_a_page", text_of_size(4095)},
+                    disk_case{"cr_last_of_a_block", with_at(text_of_size(3 * disk_block + 10), disk_block - 1, '\r')},
+                    disk_case{"ctrl_z_last_of_a_block", with_at(text_of_size(3 * disk_block), disk_block - 1, '\x1A')},
+                    disk_case{"ctrl_z_first_of_a_block", with_at(text_of_size(3 * disk_block), 2 * disk_block, '\x1A')},
+                    disk_case{"ctrl_z_past_the_last_page", with_at(text_of_size(2 * disk_block + 100), 2 * disk_block + 50, '\x1A')}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The decision to read past the cache: a file just written is in the cache, and is out of
+// it once dropped.
+TEST(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
+    const scratch_dir dir;
+    const std::size_t size = std::size_t{4} << 20;
+    const std::string name = dir.write("f.txt", text_of_size(size));
+    const int written = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(written, 0);
+    ASSERT_EQ(::fsync(written), 0);
+    ::close(written);
+    const file_descriptor file(name);
+    EXPECT_FALSE(analysis::mostly_out_of_cache(file.get(), 0, size));
+    ASSERT_EQ(::posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED), 0);
+    EXPECT_TRUE(analysis::mostly_out_of_cache(file.get(), 0, size));
+    EXPECT_TRUE(analysis::mostly_out_of_cache(file.get(), 12345, size - 1));
+}
+
+// The system's own files take no reads past the cache and tell a size they do not hold: they
+// are read the ordinary way, as far as they go.
+TEST(disk_count_refused, is_counted_the_ordinary_way) {
+    const char* name = "/sys/kernel/mm/transparent_hugepage/enabled";
+    std::ifstream reference(name, std::ios::binary);
+    if (!reference) GTEST_SKIP() << name << " is not here";
+    const std::string raw{std::istreambuf_iterator<char>(reference), std::istreambuf_iterator<char>()};
+    analysis::text_file file(name, from_disk());
+    byte_counts counts{};
+    file.count_rest(counts);
+    EXPECT_EQ(counts, counts_of(text_mode_data(raw)));
+    EXPECT_TRUE(file.eof());
+}
+
+}  // namespace

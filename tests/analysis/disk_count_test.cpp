@@ -42,18 +42,16 @@ std::string text_of_size(std::size_t size) {
     return text;
 }
 
-class file_descriptor {
-public:
-    explicit file_descriptor(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~file_descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+// A scratch directory and a file of it opened for reading, closed at the end.
+class opened_file_test : public testing::Test {
+protected:
+    ~opened_file_test() override {
+        if (fd >= 0) ::close(fd);
     }
-    file_descriptor(const file_descriptor&) = delete;
-    file_descriptor& operator=(const file_descriptor&) = delete;
-    int get() const { return fd_; }
+    void open_file(const std::string& name) { fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC); }
 
-private:
-    int fd_;
+    scratch_dir dir;
+    int fd = -1;
 };
 
 struct disk_case {
@@ -66,18 +64,15 @@ std::string with_at(std::string raw, std::size_t at, char byte) {
     return raw;
 }
 
-class disk_count_contents : public testing::TestWithParam<disk_case> {
-protected:
-    scratch_dir dir;
-};
+class disk_count_contents : public opened_file_test, public testing::WithParamInterface<disk_case> {};
 
 // Counted from an offset on a page, from one past a page and from inside a block, to the
 // size the file had: the counts and the end as text mode gives them.
 TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
     if (!analysis::mapped_pages::in_huge_pages(1).data()) GTEST_SKIP() << "the system gives no huge pages here";
     const std::string& raw = GetParam().raw;
-    const file_descriptor file(dir.write("f.txt", raw));
-    ASSERT_GE(file.get(), 0);
+    open_file(dir.write("f.txt", raw));
+    ASSERT_GE(fd, 0);
     for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
         if (start >= raw.size()) continue;
         SCOPED_TRACE("from " + std::to_string(start));
@@ -85,7 +80,7 @@ TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
         const std::size_t stop = rest.find('\x1A');
         analysis::progress_ticker ticker({}, raw.size(), {}, {});
         byte_counts counts{};
-        const auto end = analysis::count_from_disk(file.get(), start, raw.size(), counts, ticker, from_disk());
+        const auto end = analysis::count_from_disk(fd, start, raw.size(), counts, ticker, from_disk());
         ASSERT_TRUE(end.has_value());
         EXPECT_EQ(counts, counts_of(text_mode_data(rest)));
         EXPECT_EQ(end->how, stop == std::string::npos ? stretch_end::kind::complete : stretch_end::kind::data_end);
@@ -106,19 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The decision to read past the cache: a file just written is in the cache, and is out of
 // it once dropped.
-TEST(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
-    const scratch_dir dir;
+using disk_count_cache = opened_file_test;
+
+TEST_F(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
     const std::size_t size = std::size_t{4} << 20;
     const std::string name = dir.write("f.txt", text_of_size(size));
-    const int written = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(written, 0);
-    ASSERT_EQ(::fsync(written), 0);
-    ::close(written);
-    const file_descriptor file(name);
-    EXPECT_FALSE(analysis::mostly_out_of_cache(file.get(), 0, size));
-    ASSERT_EQ(::posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED), 0);
-    EXPECT_TRUE(analysis::mostly_out_of_cache(file.get(), 0, size));
-    EXPECT_TRUE(analysis::mostly_out_of_cache(file.get(), 12345, size - 1));
+    open_file(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fsync(fd), 0);  // written back, so that it can be dropped
+    EXPECT_FALSE(analysis::mostly_out_of_cache(fd, 0, size));
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 0, size));
+    EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 12345, size - 1));
 }
 
 // The system's own files take no reads past the cache and tell a size they do not hold: they

@@ -56,9 +56,11 @@ public:
     block_exchange(int fd, int disk_fd, std::uint64_t end, std::size_t block_size)
         : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size) {}
 
-    bool has_buffers() {
+    // Whether the buffers are had: in huge pages, or else in ordinary ones when `any_pages`.
+    bool has_buffers(bool any_pages) {
         for (mapped_pages& buffer : buffers_) {
             buffer = mapped_pages::in_huge_pages(block_size_);
+            if (!buffer.data() && any_pages) buffer = mapped_pages(block_size_);
             if (!buffer.data()) return false;
         }
         return true;
@@ -174,13 +176,13 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
 std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, byte_counts& counts,
                                            progress_ticker& ticker, const text_file_options& options) {
     if (end <= begin || end - begin < options.min_disk_read_size) return std::nullopt;
-    if (!options.disk_read_when_cached && !mostly_out_of_cache(fd, begin, end)) return std::nullopt;
+    if (!options.disk_read_always && !mostly_out_of_cache(fd, begin, end)) return std::nullopt;
     const disk_descriptor disk(fd);
     if (disk.get() < 0) return std::nullopt;
     const std::size_t block_size = std::max<std::size_t>(
         (options.disk_block_size + disk_alignment - 1) / disk_alignment * disk_alignment, disk_alignment);
     block_exchange exchange(fd, disk.get(), end, block_size);
-    if (!exchange.has_buffers()) return std::nullopt;
+    if (!exchange.has_buffers(options.disk_read_always)) return std::nullopt;
     text_byte_counter counter;
     stretch_end result{stretch_end::kind::complete, end};
     {

@@ -20,7 +20,7 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end);
 
 // Adds the data bytes of [begin, end) of the file `fd` to `counts` as reading them in order
 // would, reading past the page cache, when the stretch is long enough, out of the page cache
-// (unless the options say otherwise) and the system gives huge pages and reads straight
+// and the system gives huge pages (both unless the options say otherwise) and reads straight
 // from the disk. None, with nothing counted, when it is not done that way. Bytes before an
 // aligned offset and after the last whole aligned page are read the ordinary way, and so is
 // everything from a read the system refuses to take straight from the disk. A stop asked

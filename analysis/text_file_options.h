@@ -26,8 +26,9 @@ struct text_file_options {
     std::uint64_t min_disk_read_size = std::uint64_t{64} << 20;
     std::size_t disk_block_size = std::size_t{4} << 20;
     // Whether a long stretch is read straight from the disk even while it is in the page
-    // cache (wherever the system allows it), as tests do to take that way on any file.
-    bool disk_read_when_cached = false;
+    // cache, and into ordinary pages where the system has no huge pages to give: tests take
+    // that way so on any file and any machine, whatever the memory meanwhile.
+    bool disk_read_always = false;
     // How often counting reports its progress, and how long before the progress shows. Each
     // report also lets the program look at the console, so a signal or a Ctrl-C stops the
     // count well within a tenth of a second, at next to no cost. A count that ends within

@@ -40,7 +40,7 @@ analysis::text_file_options any_options(FuzzedDataProvider& input) {
     options.min_part_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
     options.min_split_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
     // Straight from the disk, past the page cache, in blocks of one to four pages.
-    options.disk_read_when_cached = input.ConsumeBool();
+    options.disk_read_always = input.ConsumeBool();
     options.min_disk_read_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
     options.disk_block_size = input.ConsumeIntegralInRange<std::size_t>(1, 4) * 4096;
     if (input.ConsumeBool()) options.progress_interval = std::chrono::steady_clock::duration::zero();

@@ -1,6 +1,5 @@
 #include "disk_count.h"
 
-#include "mapped_pages.h"
 #include "scratch_dir.h"
 #include "text_file.h"
 #include "text_file_fixtures.h"
@@ -25,12 +24,13 @@ using text_file_fixtures::counts_of;
 
 constexpr std::size_t disk_block = 8192;
 
-// Reading straight from the disk whatever the cache holds, in blocks of two pages.
+// Reading straight from the disk whatever the cache holds and whatever pages the memory
+// has, in blocks of two pages.
 text_file_options from_disk() {
     text_file_options options;
     options.disk_block_size = disk_block;
     options.min_disk_read_size = 1;
-    options.disk_read_when_cached = true;
+    options.disk_read_always = true;
     options.threads = 1;
     return options;
 }
@@ -69,10 +69,13 @@ class disk_count_contents : public opened_file_test, public testing::WithParamIn
 // Counted from an offset on a page, from one past a page and from inside a block, to the
 // size the file had: the counts and the end as text mode gives them.
 TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
-    if (!analysis::mapped_pages::in_huge_pages(1).data()) GTEST_SKIP() << "the system gives no huge pages here";
     const std::string& raw = GetParam().raw;
-    open_file(dir.write("f.txt", raw));
+    const std::string name = dir.write("f.txt", raw);
+    open_file(name);
     ASSERT_GE(fd, 0);
+    const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
+    ::close(past_cache);
     for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
         if (start >= raw.size()) continue;
         SCOPED_TRACE("from " + std::to_string(start));

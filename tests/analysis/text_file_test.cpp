@@ -40,7 +40,7 @@ text_file_options with_block(std::size_t block_size) {
 void read_from_disk(text_file_options& options) {
     options.disk_block_size = 8192;
     options.min_disk_read_size = 1;
-    options.disk_read_when_cached = true;
+    options.disk_read_always = true;
 }
 
 std::string read_with_get(text_file& file) {

@@ -1,5 +1,6 @@
 #include "mapped_pages.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -7,11 +8,45 @@
 
 namespace analysis {
 
+namespace {
+
+// Asks the system to put a stretch in huge pages at once, failing when it cannot. Older C
+// libraries do not name it yet; the number is the system's.
+#ifdef MADV_COLLAPSE
+constexpr int collapse_into_huge_pages = MADV_COLLAPSE;
+#else
+constexpr int collapse_into_huge_pages = 25;
+#endif
+
+}  // namespace
+
 mapped_pages::mapped_pages(std::size_t size) : size_(size) {
     // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
     void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<unsigned char*>(pages);
+}
+
+mapped_pages mapped_pages::in_huge_pages(std::size_t size) {
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
+    void* mapped = ::mmap(nullptr, rounded + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    // Huge pages start on a boundary of their size: the mapping is one page longer than
+    // needed, and what lies outside the aligned stretch goes back at once.
+    auto* const raw = static_cast<unsigned char*>(mapped);
+    const std::size_t lead = (huge_page - reinterpret_cast<std::uintptr_t>(raw) % huge_page) % huge_page;
+    if (lead > 0) ::munmap(raw, lead);
+    ::munmap(raw + lead + rounded, huge_page - lead);
+    mapped_pages pages;
+    pages.data_ = raw + lead;
+    pages.size_ = rounded;
+    if (::madvise(pages.data_, rounded, MADV_HUGEPAGE) != 0) return {};
+    for (std::size_t at = 0; at < rounded; at += huge_page) pages.data_[at] = 0;
+    // Succeeds only when the whole stretch is in huge pages once it returns.
+    if (::madvise(pages.data_, rounded, collapse_into_huge_pages) != 0) return {};
+    return pages;
 }
 
 mapped_pages::~mapped_pages() {

@@ -12,6 +12,11 @@ class mapped_pages {
 public:
     mapped_pages() = default;
     explicit mapped_pages(std::size_t size);
+    // At least `size` bytes in huge pages (2 MiB each), mapped at once; none when the system
+    // gives no huge pages. The disk is handed a buffer a piece for each page, and takes at
+    // most a few hundred pieces a request: into 4 KiB pages a read straight from the disk
+    // comes in slices of under 1 MiB, several times slower than the system's read-ahead.
+    static mapped_pages in_huge_pages(std::size_t size);
     ~mapped_pages();
     mapped_pages(mapped_pages&& other) noexcept;
     mapped_pages& operator=(mapped_pages&& other) noexcept;

@@ -1,10 +1,12 @@
 #include "text_file.h"
 
+#include "disk_count.h"
 #include "parallel_count.h"
 #include "text_mode.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -115,10 +117,14 @@ bool text_file::count_buffered(text_byte_counter& counter) {
 }
 
 bool text_file::count_shared_out(byte_counts& counts, progress_ticker& ticker) {
+    // Straight from the disk the counting has one thread: that pays where the count has one
+    // thread anyway, but several threads reading through the cache keep up with the disk.
     const unsigned threads = parallel_threads(offset_, size_, options_);
-    if (threads == 1) return true;
-    const stretch_end end = count_in_parallel(fd_, offset_, size_, threads, counts, ticker, options_);
-    switch (end.how) {
+    const std::optional<stretch_end> end =
+        threads == 1 ? count_from_disk(fd_, offset_, size_, counts, ticker, options_)
+                     : count_in_parallel(fd_, offset_, size_, threads, counts, ticker, options_);
+    if (!end) return true;
+    switch (end->how) {
     case stretch_end::kind::complete:
         offset_ = size_;
         return true;

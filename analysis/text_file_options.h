@@ -19,6 +19,16 @@ struct text_file_options {
     // it are left: out of the page cache a new stretch starts with a short read-ahead, which
     // a short stretch never outgrows, so splits near the end would slow the reading down.
     std::uint64_t min_split_size = std::uint64_t{16} << 20;
+    // A stretch of at least this many bytes that is counted on one thread and is mostly out
+    // of the page cache is read straight from the disk, one block ahead of its counting, in
+    // blocks of this size (rounded up to whole pages of the disk's alignment). A block of
+    // 4 MiB goes to the disk as one request; 2 MiB ones read a third slower.
+    std::uint64_t min_disk_read_size = std::uint64_t{64} << 20;
+    std::size_t disk_block_size = std::size_t{4} << 20;
+    // Whether a long stretch is read straight from the disk even while it is in the page
+    // cache, and into ordinary pages where the system has no huge pages to give: tests take
+    // that way so on any file and any machine, whatever the memory meanwhile.
+    bool disk_read_always = false;
     // How often counting reports its progress, and how long before the progress shows. Each
     // report also lets the program look at the console, so a signal or a Ctrl-C stops the
     // count well within a tenth of a second, at next to no cost. A count that ends within

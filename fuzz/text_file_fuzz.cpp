@@ -1,6 +1,6 @@
 // Random data in a file, read in text mode through get() and counted with count_rest() in
-// random block sizes and thread counts, against text mode's byte-by-byte reference: every
-// byte 13 dropped, the first byte 26 ends the data.
+// random block sizes and thread counts, or straight from the disk, against text mode's
+// byte-by-byte reference: every byte 13 dropped, the first byte 26 ends the data.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <fcntl.h>
@@ -39,6 +39,10 @@ analysis::text_file_options any_options(FuzzedDataProvider& input) {
     options.threads = input.ConsumeIntegralInRange(0u, 4u);
     options.min_part_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
     options.min_split_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
+    // Straight from the disk, past the page cache, in blocks of one to four pages.
+    options.disk_read_always = input.ConsumeBool();
+    options.min_disk_read_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
+    options.disk_block_size = input.ConsumeIntegralInRange<std::size_t>(1, 4) * 4096;
     if (input.ConsumeBool()) options.progress_interval = std::chrono::steady_clock::duration::zero();
     return options;
 }

@@ -35,6 +35,14 @@ text_file_options with_block(std::size_t block_size) {
     return options;
 }
 
+// Every long stretch read straight from the disk where the system allows it, in blocks of
+// two pages, whether or not the file is in the page cache.
+void read_from_disk(text_file_options& options) {
+    options.disk_block_size = 8192;
+    options.min_disk_read_size = 1;
+    options.disk_read_always = true;
+}
+
 std::string read_with_get(text_file& file) {
     std::string data;
     char byte = 0;
@@ -195,11 +203,13 @@ TEST(text_file_size, is_read_past_when_the_file_holds_more) {
 }
 
 // A file that changes between opening and counting: one that grows is counted as it was
-// when it opened, one that shrinks as far as it goes, on one thread and on several.
+// when it opened, one that shrinks as far as it goes, on one thread, on several and read
+// straight from the disk.
 struct changed_file_case {
     const char* what;
     std::size_t size_after;  // the size it is cut to, or the size it grows to
     unsigned threads;
+    bool from_disk = false;
 };
 
 class text_file_changed : public testing::TestWithParam<changed_file_case> {
@@ -215,6 +225,7 @@ TEST_P(text_file_changed, is_counted_up_to_the_size_it_had_on_opening_or_as_far_
         text_file_options options = with_block(4096);
         options.threads = GetParam().threads;
         options.min_part_size = 1;
+        if (GetParam().from_disk) read_from_disk(options);
         ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(opened_size)), 0);  // as written
         text_file file(name, options);
         ASSERT_FALSE(file.fail());
@@ -242,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(cases, text_file_changed,
                                          changed_file_case{"grown_four_threads", 250000, 4},
                                          changed_file_case{"shrunk_one_thread", 30001, 1},
                                          changed_file_case{"shrunk_four_threads", 30001, 4},
-                                         changed_file_case{"emptied", 0, 4}),
+                                         changed_file_case{"emptied", 0, 4},
+                                         changed_file_case{"grown_from_disk", 250000, 1, true},
+                                         changed_file_case{"shrunk_from_disk", 30001, 1, true},
+                                         changed_file_case{"emptied_from_disk", 0, 1, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // A writer that keeps appending while the file is counted cannot keep the count going. The
@@ -361,17 +375,23 @@ TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined
         ASSERT_EQ(::ftruncate(fd, off_t{64} << 20), 0);
         ::close(fd);
     }
-    text_file_options options = with_block(4096);
-    options.threads = 2;
-    options.progress_interval = {};
-    text_file file(name, options);
-    byte_counts counts{};
-    EXPECT_THROW(file.count_rest(counts, [](std::uint64_t, std::uint64_t, bool) { throw std::runtime_error("stop"); }),
-                 std::runtime_error);
+    for (const bool from_disk : {false, true}) {
+        SCOPED_TRACE(from_disk ? "from the disk" : "two threads");
+        text_file_options options = with_block(4096);
+        options.threads = from_disk ? 1 : 2;
+        if (from_disk) read_from_disk(options);
+        options.progress_interval = {};
+        text_file file(name, options);
+        byte_counts counts{};
+        EXPECT_THROW(
+            file.count_rest(counts, [](std::uint64_t, std::uint64_t, bool) { throw std::runtime_error("stop"); }),
+            std::runtime_error);
+    }
 }
 
 // A stop asked for by the progress report ends the counting at that report, on one thread
-// and on several: the file failed, not at its end, far from all of it counted.
+// on several and straight from the disk: the file failed, not at its end, far from all of it
+// counted.
 TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
     const std::string name = (dir.path() / "zeros").string();
     constexpr off_t size = off_t{1} << 30;  // a hole: nothing on disk, far more than three reports take
@@ -381,10 +401,17 @@ TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
         ASSERT_EQ(::ftruncate(fd, size), 0);
         ::close(fd);
     }
-    for (const unsigned threads : {1U, 2U}) {
-        SCOPED_TRACE("threads " + std::to_string(threads));
+    struct way_of_counting {
+        const char* what;
+        unsigned threads;
+        bool from_disk;
+    };
+    for (const way_of_counting way : {way_of_counting{"one thread", 1, false}, way_of_counting{"two threads", 2, false},
+                                      way_of_counting{"from the disk", 1, true}}) {
+        SCOPED_TRACE(way.what);
         text_file_options options = with_block(4096);
-        options.threads = threads;
+        options.threads = way.threads;
+        if (way.from_disk) read_from_disk(options);
         options.progress_interval = {};
         text_file file(name, options);
         std::stop_source stop;

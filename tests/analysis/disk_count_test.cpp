@@ -1,0 +1,135 @@
+#include "disk_count.h"
+
+#include "scratch_dir.h"
+#include "text_file.h"
+#include "text_file_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using analysis::byte_counts;
+using analysis::stretch_end;
+using analysis::text_file_options;
+using test_support::scratch_dir;
+using text::text_mode_data;
+using text_file_fixtures::counts_of;
+
+constexpr std::size_t disk_block = 8192;
+
+// Reading straight from the disk whatever the cache holds and whatever pages the memory
+// has, in blocks of two pages.
+text_file_options from_disk() {
+    text_file_options options;
+    options.disk_block_size = disk_block;
+    options.min_disk_read_size = 1;
+    options.disk_read_always = true;
+    options.threads = 1;
+    return options;
+}
+
+std::string text_of_size(std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += "za\xBE\xA2\x88\xA9 g\xA9\xA5la ja\xAB\xE4.\n";
+    text.resize(size);
+    return text;
+}
+
+// A scratch directory and a file of it opened for reading, closed at the end.
+class opened_file_test : public testing::Test {
+protected:
+    ~opened_file_test() override {
+        if (fd >= 0) ::close(fd);
+    }
+    void open_file(const std::string& name) { fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC); }
+
+    scratch_dir dir;
+    int fd = -1;
+};
+
+struct disk_case {
+    const char* what;
+    std::string raw;
+};
+
+std::string with_at(std::string raw, std::size_t at, char byte) {
+    raw[at] = byte;
+    return raw;
+}
+
+class disk_count_contents : public opened_file_test, public testing::WithParamInterface<disk_case> {};
+
+// Counted from an offset on a page, from one past a page and from inside a block, to the
+// size the file had: the counts and the end as text mode gives them.
+TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
+    const std::string& raw = GetParam().raw;
+    const std::string name = dir.write("f.txt", raw);
+    open_file(name);
+    ASSERT_GE(fd, 0);
+    const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
+    ::close(past_cache);
+    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
+        if (start >= raw.size()) continue;
+        SCOPED_TRACE("from " + std::to_string(start));
+        const std::string rest = raw.substr(start);
+        const std::size_t stop = rest.find('\x1A');
+        analysis::progress_ticker ticker({}, raw.size(), {}, {});
+        byte_counts counts{};
+        const auto end = analysis::count_from_disk(fd, start, raw.size(), counts, ticker, from_disk());
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(counts, counts_of(text_mode_data(rest)));
+        EXPECT_EQ(end->how, stop == std::string::npos ? stretch_end::kind::complete : stretch_end::kind::data_end);
+        EXPECT_EQ(end->offset, stop == std::string::npos ? raw.size() : start + stop);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, disk_count_contents,
+    testing::Values(disk_case{"whole_blocks", text_of_size(4 * disk_block)},
+                    disk_case{"size_short_of_a_page", text_of_size(3 * disk_block + 1234)},
+                    disk_case{"shorter_than_a_page", text_of_size(4095)},
+                    disk_case{"cr_last_of_a_block", with_at(text_of_size(3 * disk_block + 10), disk_block - 1, '\r')},
+                    disk_case{"ctrl_z_last_of_a_block", with_at(text_of_size(3 * disk_block), disk_block - 1, '\x1A')},
+                    disk_case{"ctrl_z_first_of_a_block", with_at(text_of_size(3 * disk_block), 2 * disk_block, '\x1A')},
+                    disk_case{"ctrl_z_past_the_last_page", with_at(text_of_size(2 * disk_block + 100), 2 * disk_block + 50, '\x1A')}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The decision to read past the cache: a file just written is in the cache, and is out of
+// it once dropped.
+using disk_count_cache = opened_file_test;
+
+TEST_F(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
+    const std::size_t size = std::size_t{4} << 20;
+    const std::string name = dir.write("f.txt", text_of_size(size));
+    open_file(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fsync(fd), 0);  // written back, so that it can be dropped
+    EXPECT_FALSE(analysis::mostly_out_of_cache(fd, 0, size));
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 0, size));
+    EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 12345, size - 1));
+}
+
+// The system's own files take no reads past the cache and tell a size they do not hold: they
+// are read the ordinary way, as far as they go.
+TEST(disk_count_refused, is_counted_the_ordinary_way) {
+    const char* name = "/sys/kernel/mm/transparent_hugepage/enabled";
+    std::ifstream reference(name, std::ios::binary);
+    if (!reference) GTEST_SKIP() << name << " is not here";
+    const std::string raw{std::istreambuf_iterator<char>(reference), std::istreambuf_iterator<char>()};
+    analysis::text_file file(name, from_disk());
+    byte_counts counts{};
+    file.count_rest(counts);
+    EXPECT_EQ(counts, counts_of(text_mode_data(raw)));
+    EXPECT_TRUE(file.eof());
+}
+
+}  // namespace

@@ -154,16 +154,25 @@ std::string drawn_single(const std::string& glyph) {
     return glyph;
 }
 
+// The program through luit, `name` typed at its main form and counted: the session at the end
+// prompt, or nothing (the failure said) when it never gets there.
+std::unique_ptr<pty_session> analyse_through_luit(std::string_view name) {
+    auto session = std::make_unique<pty_session>(ZK_LUIT, through_luit({ZK_BINARY}));
+    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
+    session->send(" ");
+    EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
+    session->send(std::string(name) + "\r");
+    const ::testing::AssertionResult counted = reaches(*session, waiting_at(end_prompt), "the end prompt");
+    EXPECT_TRUE(counted);
+    return counted ? std::move(session) : nullptr;
+}
+
 TEST(terminal_in_latin_2, shows_polish_letters_and_the_frames_in_the_line_drawing_set) {
     test_files files;
     write_listed_file(files);
     const auto reference = listing_on({});
-    auto session = std::make_unique<pty_session>(ZK_LUIT, through_luit({ZK_BINARY}));
-    ASSERT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
-    session->send(" ");
-    ASSERT_TRUE(reaches(*session, waiting_for_name, "the main form"));
-    session->send("tekst.txt\r");
-    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
+    const auto session = analyse_through_luit("tekst.txt");
+    ASSERT_TRUE(session);
     for (int row = 1; row <= console::screen_height; ++row)
         for (int column = 1; column <= console::screen_width; ++column) {
             SCOPED_TRACE("cell (" + std::to_string(column) + "," + std::to_string(row) + ")");
@@ -195,12 +204,8 @@ TEST(terminal_in_latin_2, opens_the_file_whose_name_was_typed_in_latin_2) {
     test_files files;
     files.write("za\xBF\xF3\xB3\xE6.txt", "AB\n");                // zażółć.txt in Latin-2
     files.write("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt", "XYZ\n");  // the same in UTF-8
-    auto session = std::make_unique<pty_session>(ZK_LUIT, through_luit({ZK_BINARY}));
-    ASSERT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
-    session->send(" ");
-    ASSERT_TRUE(reaches(*session, waiting_for_name, "the main form"));
-    session->send("zażółć.txt\r");
-    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
+    const auto session = analyse_through_luit("zażółć.txt");
+    ASSERT_TRUE(session);
     EXPECT_TRUE(shows(session->screen(), 37, 6, "zażółć.txt", white));
     EXPECT_TRUE(shows(session->screen(), 56, 6, "Ilość znaków: ", light_grey));
     EXPECT_TRUE(shows(session->screen(), 70, 6, "2 ", white)) << "the Latin-2 file's total";

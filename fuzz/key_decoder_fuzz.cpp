@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cp852.h"
 #include "fuzz_check.h"
 #include "key_decoder.h"
 #include "name_encoding.h"

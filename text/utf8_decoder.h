@@ -1,12 +1,11 @@
 // UTF-8 from the terminal, a pipe or the program's own source, decoded one byte at a time
-// into code page 852 bytes.
+// into characters.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <optional>
-
-#include "cp852.h"
 
 namespace text {
 
@@ -48,13 +47,6 @@ public:
         }
         remaining_ = length_ - 1;
         return std::nullopt;
-    }
-    // The same, as the code page 852 byte of the character; a character the code page lacks
-    // is dropped too.
-    constexpr std::optional<std::uint8_t> feed(std::uint8_t byte) {
-        const std::optional<char32_t> c = feed_unicode(byte);
-        if (!c) return std::nullopt;
-        return unicode_to_cp852(*c);
     }
     // A character has begun and is not complete yet.
     constexpr bool in_character() const { return remaining_ > 0; }

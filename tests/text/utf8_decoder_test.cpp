@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,19 @@
 namespace text {
 namespace {
 
+// One byte fed: the code page 852 byte of the character it completes, if that page has it.
+std::optional<std::uint8_t> feed(utf8_decoder& decoder, std::uint8_t byte) {
+    const std::optional<char32_t> c = decoder.feed_unicode(byte);
+    if (!c) return std::nullopt;
+    return unicode_to_cp852(*c);
+}
+
 // Every byte fed, the code page 852 bytes that came out.
 std::vector<int> decode(std::string_view bytes) {
     utf8_decoder decoder;
     std::vector<int> out;
     for (const char byte : bytes)
-        if (const auto cp852 = decoder.feed(static_cast<std::uint8_t>(byte))) out.push_back(*cp852);
+        if (const auto cp852 = feed(decoder, static_cast<std::uint8_t>(byte))) out.push_back(*cp852);
     return out;
 }
 
@@ -67,15 +75,15 @@ TEST(utf8_decoder, every_letter_of_the_upper_half_comes_back_as_its_byte) {
 TEST(utf8_decoder, tells_while_a_character_is_unfinished_and_forgets_it_on_reset) {
     utf8_decoder decoder;
     EXPECT_FALSE(decoder.in_character());
-    EXPECT_EQ(decoder.feed(0xE2), std::nullopt);
+    EXPECT_EQ(feed(decoder, 0xE2), std::nullopt);
     EXPECT_TRUE(decoder.in_character());
-    EXPECT_EQ(decoder.feed(0x95), std::nullopt);
+    EXPECT_EQ(feed(decoder, 0x95), std::nullopt);
     EXPECT_TRUE(decoder.in_character());
     decoder.reset();
     EXPECT_FALSE(decoder.in_character());
-    EXPECT_EQ(decoder.feed(0x90), std::nullopt);  // no longer continues anything
-    EXPECT_EQ(decoder.feed(0xC4), std::nullopt);
-    EXPECT_EQ(decoder.feed(0x85), std::optional<std::uint8_t>{0xA5});
+    EXPECT_EQ(feed(decoder, 0x90), std::nullopt);  // no longer continues anything
+    EXPECT_EQ(feed(decoder, 0xC4), std::nullopt);
+    EXPECT_EQ(feed(decoder, 0x85), std::optional<std::uint8_t>{0xA5});
     EXPECT_FALSE(decoder.in_character());
 }
 

@@ -3,14 +3,15 @@
 #include "mapped_pages.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <span>
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -41,73 +42,145 @@ private:
     int fd_;
 };
 
-// A block that the reading thread has read, waiting to be counted.
-struct read_block {
+// One block of the file in one of the ring's buffers.
+struct ring_slot {
+    mapped_pages buffer;
     std::uint64_t offset = 0;
-    std::size_t size = 0;  // the bytes read
+    std::size_t size = 0;     // the bytes read
     bool short_read = false;  // fewer than asked: the file ended early, or an error
     bool failed = false;      // ... an error
-    bool ready = false;
+    std::size_t data = 0;     // the bytes before a 26, once counted
+    bool counted = false;
 };
 
-// The blocks one thread reads while another counts them, in turn through two buffers.
-class block_exchange {
+// What a counting thread is handed: a block to count, a wait that reached its deadline, or
+// the end of the blocks.
+struct block_claim {
+    enum class kind { block, waited, finished } how;
+    std::size_t index = 0;
+};
+
+// One thread reads the blocks in order into a ring of buffers while other threads count
+// them, each block by whichever is free. A buffer is read into again only once its block
+// and every block before it are counted; once a block's data has ended, no block after it
+// is handed out and the ring keeps those already counted, whose counts come off again.
+class block_ring {
 public:
-    block_exchange(int fd, int disk_fd, std::uint64_t end, std::size_t block_size)
-        : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size) {}
+    block_ring(int fd, int disk_fd, std::uint64_t end, std::size_t block_size, unsigned buffers)
+        : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size), slots_(std::max(buffers, 1U)) {}
 
     // Whether the buffers are had: in huge pages, or else in ordinary ones when `any_pages`.
     bool has_buffers(bool any_pages) {
-        for (mapped_pages& buffer : buffers_) {
-            buffer = mapped_pages::in_huge_pages(block_size_);
-            if (!buffer.data() && any_pages) buffer = mapped_pages(block_size_);
-            if (!buffer.data()) return false;
+        for (ring_slot& slot : slots_) {
+            slot.buffer = mapped_pages::in_huge_pages(block_size_);
+            if (!slot.buffer.data() && any_pages) slot.buffer = mapped_pages(block_size_);
+            if (!slot.buffer.data()) return false;
         }
         return true;
     }
 
-    // The reading thread: every block of [begin, end) in order, until a read comes short.
+    // The reading thread: every block of [begin, end) in order, until a read comes short or
+    // the data has ended.
     void read_all(std::uint64_t begin, const std::stop_token& stop) {
-        std::size_t index = 0;
-        for (std::uint64_t at = begin; at < end_; ++index) {
-            read_block& block = blocks_[index % blocks_.size()];
+        for (std::uint64_t at = begin; at < end_;) {
+            std::size_t index = 0;
             {
                 std::unique_lock guard(lock_);
-                if (!changed_.wait(guard, stop, [&] { return !block.ready; })) return;
+                if (!changed_.wait(guard, stop, [&] { return read_ - committed_ < slots_.size() || data_ended(); }) ||
+                    data_ended())
+                    break;
+                index = read_;
             }
-            read_block filled{at, 0, false, false, true};
+            ring_slot& slot = slot_of(index);
             const std::size_t wanted = block_length(at);
-            filled.size = read_fully(buffers_[index % buffers_.size()].data(), at, wanted, filled.failed);
-            filled.short_read = filled.size < wanted;
+            slot.offset = at;
+            slot.failed = false;
+            slot.size = read_fully(slot.buffer.data(), at, wanted, slot.failed);
+            slot.short_read = slot.size < wanted;
+            slot.counted = false;
             {
                 const std::lock_guard guard(lock_);
-                block = filled;
+                ++read_;
             }
             changed_.notify_all();
-            if (filled.short_read) return;
+            if (slot.short_read) break;
             at += wanted;
         }
-    }
-
-    // The calling thread: the next block once it is read, or none when `deadline` comes first.
-    const read_block* wait_for(std::size_t index, progress_ticker::clock::time_point deadline) {
-        std::unique_lock guard(lock_);
-        const read_block& block = blocks_[index % blocks_.size()];
-        if (!changed_.wait_until(guard, deadline, [&] { return block.ready; })) return nullptr;
-        return &block;
-    }
-    const unsigned char* data(std::size_t index) const { return buffers_[index % buffers_.size()].data(); }
-
-    // Hands block `index`'s buffer back to the reading thread.
-    void counted(std::size_t index) {
         {
             const std::lock_guard guard(lock_);
-            blocks_[index % blocks_.size()].ready = false;
+            reading_done_ = true;
         }
         changed_.notify_all();
     }
 
+    // A counting thread: the next block once it is read, or the end of the blocks, also when a
+    // stop is asked for.
+    block_claim next_block(const std::stop_token& stop) {
+        std::unique_lock guard(lock_);
+        if (!changed_.wait(guard, stop, [&] { return settled(); })) return {block_claim::kind::finished};
+        return hand_out();
+    }
+
+    // The same for a thread that also reports, unless `deadline` comes first.
+    block_claim next_block(progress_ticker::clock::time_point deadline) {
+        std::unique_lock guard(lock_);
+        if (!changed_.wait_until(guard, deadline, [&] { return settled(); })) return {block_claim::kind::waited};
+        return hand_out();
+    }
+
+    std::span<const unsigned char> block(std::size_t index) {
+        const ring_slot& slot = slot_of(index);
+        return {slot.buffer.data(), slot.size};
+    }
+
+    // Block `index` counted, its data `data` bytes long; frees the buffers counted in order.
+    void counted(std::size_t index, std::size_t data) {
+        {
+            const std::lock_guard guard(lock_);
+            ring_slot& slot = slot_of(index);
+            slot.data = data;
+            slot.counted = true;
+            if (data < slot.size || slot.short_read) end_block_ = std::min(end_block_, index);
+            for (; committed_ < read_ && committed_ <= end_block_ && slot_of(committed_).counted; ++committed_)
+                committed_end_ = slot_of(committed_).offset + slot_of(committed_).size;
+        }
+        changed_.notify_all();
+    }
+
+    // Where the blocks counted in order end so far.
+    std::uint64_t done(std::uint64_t begin) {
+        const std::lock_guard guard(lock_);
+        return committed_ == 0 ? begin : committed_end_;
+    }
+
+    // Once no thread reads or counts any more: the counts of `counters` less those of blocks
+    // past the end of the data, and how the stretch ended.
+    stretch_end add_to(std::span<text_byte_counter> counters, byte_counts& counts) {
+        for (text_byte_counter& counter : counters) counter.add_to(counts);
+        if (!data_ended()) return {stretch_end::kind::complete, end_};
+        text_byte_counter past_end;
+        for (std::size_t index = end_block_ + 1; index < claimed_; ++index) past_end.count(block(index));
+        byte_counts taken_back{};
+        past_end.add_to(taken_back);
+        for (std::size_t value = 0; value < counts.size(); ++value) counts[value] -= taken_back[value];
+        const ring_slot& last = slot_of(end_block_);
+        if (last.data < last.size) return {stretch_end::kind::data_end, last.offset + last.data};
+        return {last.failed ? stretch_end::kind::read_error : stretch_end::kind::data_end, last.offset + last.size};
+    }
+
 private:
+    static constexpr std::size_t no_block = std::numeric_limits<std::size_t>::max();
+
+    ring_slot& slot_of(std::size_t index) { return slots_[index % slots_.size()]; }
+    bool data_ended() const { return end_block_ != no_block; }
+
+    // Whether a counting thread has something to be told: a block to count, or the end.
+    bool settled() const { return data_ended() || claimed_ < read_ || reading_done_; }
+    block_claim hand_out() {
+        if (data_ended() || claimed_ == read_) return {block_claim::kind::finished};
+        return {block_claim::kind::block, claimed_++};
+    }
+
     // From an aligned offset a whole block of aligned pages, read past the cache; from any
     // other, or for the last bytes short of a page, up to the next aligned offset.
     std::size_t block_length(std::uint64_t at) const {
@@ -144,10 +217,16 @@ private:
     std::uint64_t end_;
     std::size_t block_size_;
     bool disk_reads_ = true;  // used by the reading thread only
-    std::array<mapped_pages, 2> buffers_;
+    std::vector<ring_slot> slots_;  // a slot's block and buffer belong to the reader until it is read
     std::mutex lock_;
     std::condition_variable_any changed_;
-    std::array<read_block, 2> blocks_{};  // guarded by lock_
+    // Blocks are read, handed out and freed in order; all below guarded by lock_.
+    std::size_t read_ = 0;
+    std::size_t claimed_ = 0;
+    std::size_t committed_ = 0;
+    std::uint64_t committed_end_ = 0;
+    std::size_t end_block_ = no_block;  // the first block whose data ended
+    bool reading_done_ = false;
 };
 
 }  // namespace
@@ -173,43 +252,38 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
     return cached * 4 <= cache_samples;
 }
 
-std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, byte_counts& counts,
-                                           progress_ticker& ticker, const text_file_options& options) {
+std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
+                                           byte_counts& counts, progress_ticker& ticker,
+                                           const text_file_options& options) {
     if (end <= begin || end - begin < options.min_disk_read_size) return std::nullopt;
     if (!options.disk_read_always && !mostly_out_of_cache(fd, begin, end)) return std::nullopt;
     const disk_descriptor disk(fd);
     if (disk.get() < 0) return std::nullopt;
     const std::size_t block_size = std::max<std::size_t>(
         (options.disk_block_size + disk_alignment - 1) / disk_alignment * disk_alignment, disk_alignment);
-    block_exchange exchange(fd, disk.get(), end, block_size);
-    if (!exchange.has_buffers(options.disk_read_always)) return std::nullopt;
-    text_byte_counter counter;
-    stretch_end result{stretch_end::kind::complete, end};
+    block_ring ring(fd, disk.get(), end, block_size, options.disk_buffers);
+    if (!ring.has_buffers(options.disk_read_always)) return std::nullopt;
+    std::vector<text_byte_counter> counters(std::max(std::min(threads, options.disk_counting_threads), 1U));
     {
-        // Declared after all it uses, so that on every way out it stops and is joined first.
-        const std::jthread reader([&](const std::stop_token& stop) { exchange.read_all(begin, stop); });
-        std::uint64_t done = begin;
-        for (std::size_t index = 0; done < end; ++index) {
-            const read_block* block = nullptr;
-            while ((block = exchange.wait_for(index, ticker.next())) == nullptr)
-                if (!ticker.tick(done)) return stretch_end{stretch_end::kind::stopped, begin};
-            const std::size_t data = counter.count({exchange.data(index), block->size});
-            if (data < block->size) {
-                result = {stretch_end::kind::data_end, block->offset + data};
-                break;
-            }
-            if (block->short_read) {
-                result = {block->failed ? stretch_end::kind::read_error : stretch_end::kind::data_end,
-                          block->offset + block->size};
-                break;
-            }
-            done = block->offset + block->size;
-            exchange.counted(index);
-            if (!ticker.tick(done)) return stretch_end{stretch_end::kind::stopped, begin};
+        // Declared after all they use, so that on every way out they stop and are joined first.
+        const std::jthread reader([&](const std::stop_token& stop) { ring.read_all(begin, stop); });
+        std::vector<std::jthread> helpers;
+        for (std::size_t helper = 1; helper < counters.size(); ++helper)
+            helpers.emplace_back([&ring, &counter = counters[helper]](const std::stop_token& stop) {
+                for (block_claim claim = ring.next_block(stop); claim.how == block_claim::kind::block;
+                     claim = ring.next_block(stop))
+                    ring.counted(claim.index, counter.count(ring.block(claim.index)));
+            });
+        // This thread counts too, and reports the progress in between.
+        for (block_claim claim = ring.next_block(ticker.next()); claim.how != block_claim::kind::finished;
+             claim = ring.next_block(ticker.next())) {
+            if (claim.how == block_claim::kind::block)
+                ring.counted(claim.index, counters.front().count(ring.block(claim.index)));
+            if (!ticker.tick(ring.done(begin))) return stretch_end{stretch_end::kind::stopped, begin};
         }
+        for (std::jthread& helper : helpers) helper.join();  // each counts the block it holds first
     }
-    counter.add_to(counts);
-    return result;
+    return ring.add_to(counters, counts);
 }
 
 }  // namespace analysis

@@ -1,7 +1,9 @@
 // Counting a long stretch of a file that is out of the page cache by reading it straight from
 // the disk into buffers of huge pages: the system then neither fills the page cache nor
-// copies out of it, work that would otherwise share a core with the counting. A thread reads
-// one block ahead while the calling thread counts.
+// copies out of it, work that would otherwise share a core with the counting. One thread
+// reads the blocks in order, a few ahead, while the calling thread and at most one more
+// count them: one reader keeps the disk as busy as several would, and one thread counts
+// slower than the disk gives.
 #pragma once
 
 #include "byte_counting.h"
@@ -25,7 +27,9 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end);
 // aligned offset and after the last whole aligned page are read the ordinary way, and so is
 // everything from a read the system refuses to take straight from the disk. A stop asked
 // for through `ticker` ends the reading at once, none of the counts added.
-std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, byte_counts& counts,
-                                           progress_ticker& ticker, const text_file_options& options);
+// The count has `threads` threads at most.
+std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
+                                           byte_counts& counts, progress_ticker& ticker,
+                                           const text_file_options& options);
 
 }  // namespace analysis

@@ -117,12 +117,9 @@ bool text_file::count_buffered(text_byte_counter& counter) {
 }
 
 bool text_file::count_shared_out(byte_counts& counts, progress_ticker& ticker) {
-    // Straight from the disk the counting has one thread: that pays where the count has one
-    // thread anyway, but several threads reading through the cache keep up with the disk.
     const unsigned threads = parallel_threads(offset_, size_, options_);
-    const std::optional<stretch_end> end =
-        threads == 1 ? count_from_disk(fd_, offset_, size_, counts, ticker, options_)
-                     : count_in_parallel(fd_, offset_, size_, threads, counts, ticker, options_);
+    std::optional<stretch_end> end = count_from_disk(fd_, offset_, size_, threads, counts, ticker, options_);
+    if (!end && threads > 1) end = count_in_parallel(fd_, offset_, size_, threads, counts, ticker, options_);
     if (!end) return true;
     switch (end->how) {
     case stretch_end::kind::complete:

@@ -19,12 +19,16 @@ struct text_file_options {
     // it are left: out of the page cache a new stretch starts with a short read-ahead, which
     // a short stretch never outgrows, so splits near the end would slow the reading down.
     std::uint64_t min_split_size = std::uint64_t{16} << 20;
-    // A stretch of at least this many bytes that is counted on one thread and is mostly out
-    // of the page cache is read straight from the disk, one block ahead of its counting, in
-    // blocks of this size (rounded up to whole pages of the disk's alignment). A block of
-    // 4 MiB goes to the disk as one request; 2 MiB ones read a third slower.
+    // A stretch of at least this many bytes that is mostly out of the page cache is read
+    // straight from the disk in blocks of this size (rounded up to whole pages of the disk's
+    // alignment) into a ring of this many buffers, by one thread while at most this many
+    // count them. Blocks of 2 MiB read as fast as larger ones, and the ring lets the reader
+    // run ahead of a count that falls behind for a moment; a second counting thread is worth
+    // its core, as one counts slower than the disk gives.
     std::uint64_t min_disk_read_size = std::uint64_t{64} << 20;
-    std::size_t disk_block_size = std::size_t{4} << 20;
+    std::size_t disk_block_size = std::size_t{2} << 20;
+    unsigned disk_buffers = 4;
+    unsigned disk_counting_threads = 2;
     // Whether a long stretch is read straight from the disk even while it is in the page
     // cache, and into ordinary pages where the system has no huge pages to give: tests take
     // that way so on any file and any machine, whatever the memory meanwhile.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -25,13 +26,14 @@ using text_file_fixtures::counts_of;
 constexpr std::size_t disk_block = 8192;
 
 // Reading straight from the disk whatever the cache holds and whatever pages the memory
-// has, in blocks of two pages.
-text_file_options from_disk() {
+// has, in blocks of two pages, counted on `threads` threads.
+text_file_options from_disk(unsigned threads = 1) {
     text_file_options options;
     options.disk_block_size = disk_block;
     options.min_disk_read_size = 1;
     options.disk_read_always = true;
-    options.threads = 1;
+    options.threads = threads;
+    options.disk_counting_threads = threads;
     return options;
 }
 
@@ -59,15 +61,17 @@ struct disk_case {
     std::string raw;
 };
 
-std::string with_at(std::string raw, std::size_t at, char byte) {
-    raw[at] = byte;
+std::string with_at(std::string raw, std::initializer_list<std::size_t> places, char byte) {
+    for (const std::size_t at : places) raw[at] = byte;
     return raw;
 }
 
 class disk_count_contents : public opened_file_test, public testing::WithParamInterface<disk_case> {};
 
 // Counted from an offset on a page, from one past a page and from inside a block, to the
-// size the file had: the counts and the end as text mode gives them.
+// size the file had, by one thread and by several that count blocks side by side: the
+// counts and the end as text mode gives them, also where other threads have counted blocks
+// past a 26.
 TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
     const std::string& raw = GetParam().raw;
     const std::string name = dir.write("f.txt", raw);
@@ -76,14 +80,15 @@ TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
     const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
     if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
     ::close(past_cache);
+    for (const unsigned threads : {1U, 2U, 3U})
     for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
         if (start >= raw.size()) continue;
-        SCOPED_TRACE("from " + std::to_string(start));
+        SCOPED_TRACE("from " + std::to_string(start) + " on " + std::to_string(threads) + " threads");
         const std::string rest = raw.substr(start);
         const std::size_t stop = rest.find('\x1A');
         analysis::progress_ticker ticker({}, raw.size(), {}, {});
         byte_counts counts{};
-        const auto end = analysis::count_from_disk(fd, start, raw.size(), counts, ticker, from_disk());
+        const auto end = analysis::count_from_disk(fd, start, raw.size(), threads, counts, ticker, from_disk(threads));
         ASSERT_TRUE(end.has_value());
         EXPECT_EQ(counts, counts_of(text_mode_data(rest)));
         EXPECT_EQ(end->how, stop == std::string::npos ? stretch_end::kind::complete : stretch_end::kind::data_end);
@@ -96,10 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(disk_case{"whole_blocks", text_of_size(4 * disk_block)},
                     disk_case{"size_short_of_a_page", text_of_size(3 * disk_block + 1234)},
                     disk_case{"shorter_than_a_page", text_of_size(4095)},
-                    disk_case{"cr_last_of_a_block", with_at(text_of_size(3 * disk_block + 10), disk_block - 1, '\r')},
-                    disk_case{"ctrl_z_last_of_a_block", with_at(text_of_size(3 * disk_block), disk_block - 1, '\x1A')},
-                    disk_case{"ctrl_z_first_of_a_block", with_at(text_of_size(3 * disk_block), 2 * disk_block, '\x1A')},
-                    disk_case{"ctrl_z_past_the_last_page", with_at(text_of_size(2 * disk_block + 100), 2 * disk_block + 50, '\x1A')}),
+                    disk_case{"cr_last_of_a_block", with_at(text_of_size(3 * disk_block + 10), {disk_block - 1}, '\r')},
+                    disk_case{"ctrl_z_last_of_a_block", with_at(text_of_size(3 * disk_block), {disk_block - 1}, '\x1A')},
+                    disk_case{"ctrl_z_first_of_a_block", with_at(text_of_size(3 * disk_block), {2 * disk_block}, '\x1A')},
+                    disk_case{"ctrl_z_past_the_last_page", with_at(text_of_size(2 * disk_block + 100), {2 * disk_block + 50}, '\x1A')},
+                    disk_case{"ctrl_z_early_of_many_blocks", with_at(text_of_size(200 * disk_block), {disk_block + 7}, '\x1A')},
+                    disk_case{"ctrl_z_in_two_blocks", with_at(text_of_size(200 * disk_block), {3 * disk_block + 1, 2 * disk_block + 9}, '\x1A')}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The decision to read past the cache: a file just written is in the cache, and is out of

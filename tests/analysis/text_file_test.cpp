@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <limits>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -41,6 +42,11 @@ void read_from_disk(text_file_options& options) {
     options.disk_block_size = 8192;
     options.min_disk_read_size = 1;
     options.disk_read_always = true;
+}
+
+// Every stretch read through the page cache, however long and wherever it is.
+void read_through_cache(text_file_options& options) {
+    options.min_disk_read_size = std::numeric_limits<std::uint64_t>::max();
 }
 
 std::string read_with_get(text_file& file) {
@@ -256,6 +262,7 @@ INSTANTIATE_TEST_SUITE_P(cases, text_file_changed,
                                          changed_file_case{"emptied", 0, 4},
                                          changed_file_case{"grown_from_disk", 250000, 1, true},
                                          changed_file_case{"shrunk_from_disk", 30001, 1, true},
+                                         changed_file_case{"shrunk_from_disk_two_threads", 30001, 2, true},
                                          changed_file_case{"emptied_from_disk", 0, 1, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
@@ -376,10 +383,11 @@ TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined
         ::close(fd);
     }
     for (const bool from_disk : {false, true}) {
-        SCOPED_TRACE(from_disk ? "from the disk" : "two threads");
+        SCOPED_TRACE(from_disk ? "from the disk" : "through the cache");
         text_file_options options = with_block(4096);
-        options.threads = from_disk ? 1 : 2;
+        options.threads = 2;
         if (from_disk) read_from_disk(options);
+        else read_through_cache(options);
         options.progress_interval = {};
         text_file file(name, options);
         byte_counts counts{};
@@ -406,12 +414,14 @@ TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
         unsigned threads;
         bool from_disk;
     };
-    for (const way_of_counting way : {way_of_counting{"one thread", 1, false}, way_of_counting{"two threads", 2, false},
-                                      way_of_counting{"from the disk", 1, true}}) {
+    for (const way_of_counting way :
+         {way_of_counting{"one thread", 1, false}, way_of_counting{"two threads", 2, false},
+          way_of_counting{"from the disk", 1, true}, way_of_counting{"from the disk on two threads", 2, true}}) {
         SCOPED_TRACE(way.what);
         text_file_options options = with_block(4096);
         options.threads = way.threads;
         if (way.from_disk) read_from_disk(options);
+        else read_through_cache(options);
         options.progress_interval = {};
         text_file file(name, options);
         std::stop_source stop;

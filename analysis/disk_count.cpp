@@ -3,6 +3,7 @@
 #include "mapped_pages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <limits>
@@ -50,6 +51,7 @@ struct ring_slot {
     bool short_read = false;  // fewer than asked: the file ended early, or an error
     bool failed = false;      // ... an error
     std::size_t data = 0;     // the bytes before a 26, once counted
+    bool read = false;
     bool counted = false;
 };
 
@@ -60,14 +62,16 @@ struct block_claim {
     std::size_t index = 0;
 };
 
-// One thread reads the blocks in order into a ring of buffers while other threads count
-// them, each block by whichever is free. A buffer is read into again only once its block
+// Reading threads take the blocks in order, each into the next buffer of a ring, while
+// counting threads count them in order, each block by whichever is free. A buffer is read into again only once its block
 // and every block before it are counted; once a block's data has ended, no block after it
 // is handed out and the ring keeps those already counted, whose counts come off again.
 class block_ring {
 public:
-    block_ring(int fd, int disk_fd, std::uint64_t end, std::size_t block_size, unsigned buffers)
-        : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size), slots_(std::max(buffers, 1U)) {}
+    block_ring(int fd, int disk_fd, std::uint64_t begin, std::uint64_t end, std::size_t block_size, unsigned buffers,
+               unsigned readers)
+        : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size), slots_(std::max(buffers, 1U)),
+          readers_(readers), next_read_at_(begin) {}
 
     // Whether the buffers are had: in huge pages, or else in ordinary ones when `any_pages`.
     bool has_buffers(bool any_pages) {
@@ -79,36 +83,39 @@ public:
         return true;
     }
 
-    // The reading thread: every block of [begin, end) in order, until a read comes short or
-    // the data has ended.
-    void read_all(std::uint64_t begin, const std::stop_token& stop) {
-        for (std::uint64_t at = begin; at < end_;) {
+    // A reading thread: the next block not yet taken, over and over, until the blocks end, a
+    // read comes short or the data has ended.
+    void read_all(const std::stop_token& stop) {
+        for (;;) {
             std::size_t index = 0;
+            std::uint64_t at = 0;
+            std::size_t wanted = 0;
             {
                 std::unique_lock guard(lock_);
-                if (!changed_.wait(guard, stop, [&] { return read_ - committed_ < slots_.size() || data_ended(); }) ||
-                    data_ended())
-                    break;
-                index = read_;
+                const auto free_or_done = [&] { return reads_taken_ - committed_ < slots_.size() || !reading_on(); };
+                if (!changed_.wait(guard, stop, free_or_done) || !reading_on()) break;
+                index = reads_taken_++;
+                at = next_read_at_;
+                wanted = block_length(at);
+                next_read_at_ += wanted;
+                slot_of(index).read = slot_of(index).counted = false;
             }
             ring_slot& slot = slot_of(index);
-            const std::size_t wanted = block_length(at);
             slot.offset = at;
             slot.failed = false;
             slot.size = read_fully(slot.buffer.data(), at, wanted, slot.failed);
             slot.short_read = slot.size < wanted;
-            slot.counted = false;
             {
                 const std::lock_guard guard(lock_);
-                ++read_;
+                slot.read = true;
+                if (slot.short_read) reads_ended_ = true;
+                while (read_ < reads_taken_ && slot_of(read_).read) ++read_;
             }
             changed_.notify_all();
-            if (slot.short_read) break;
-            at += wanted;
         }
         {
             const std::lock_guard guard(lock_);
-            reading_done_ = true;
+            ++readers_done_;
         }
         changed_.notify_all();
     }
@@ -175,7 +182,8 @@ private:
     bool data_ended() const { return end_block_ != no_block; }
 
     // Whether a counting thread has something to be told: a block to count, or the end.
-    bool settled() const { return data_ended() || claimed_ < read_ || reading_done_; }
+    bool settled() const { return data_ended() || claimed_ < read_ || readers_done_ == readers_; }
+    bool reading_on() const { return !data_ended() && !reads_ended_ && next_read_at_ < end_; }
     block_claim hand_out() {
         if (data_ended() || claimed_ == read_) return {block_claim::kind::finished};
         return {block_claim::kind::block, claimed_++};
@@ -194,7 +202,7 @@ private:
     std::size_t read_fully(unsigned char* buffer, std::uint64_t offset, std::size_t wanted, bool& failed) {
         std::size_t read = 0;
         while (read < wanted) {
-            const bool past_cache = disk_reads_ && (offset + read) % disk_alignment == 0 && read % disk_alignment == 0 &&
+            const bool past_cache = disk_reads_.load(std::memory_order_relaxed) && (offset + read) % disk_alignment == 0 && read % disk_alignment == 0 &&
                                     (wanted - read) % disk_alignment == 0;
             const ssize_t got =
                 ::pread(past_cache ? disk_fd_ : fd_, buffer + read, wanted - read, static_cast<off_t>(offset + read));
@@ -203,7 +211,7 @@ private:
             } else if (got == 0) {
                 break;
             } else if (past_cache && errno == EINVAL) {
-                disk_reads_ = false;  // the file system opened the file so but takes no such reads
+                disk_reads_.store(false, std::memory_order_relaxed);  // the file system opened it so but takes no such reads
             } else if (errno != EINTR) {
                 failed = true;
                 break;
@@ -216,17 +224,21 @@ private:
     int disk_fd_;
     std::uint64_t end_;
     std::size_t block_size_;
-    bool disk_reads_ = true;  // used by the reading thread only
-    std::vector<ring_slot> slots_;  // a slot's block and buffer belong to the reader until it is read
+    std::atomic<bool> disk_reads_{true};
+    std::vector<ring_slot> slots_;  // a slot's block and buffer belong to its reader until it is read
+    unsigned readers_;
     std::mutex lock_;
     std::condition_variable_any changed_;
-    // Blocks are read, handed out and freed in order; all below guarded by lock_.
-    std::size_t read_ = 0;
+    // Blocks are taken by the readers, handed out and freed in order; all below guarded by lock_.
+    std::uint64_t next_read_at_;
+    std::size_t reads_taken_ = 0;
+    std::size_t read_ = 0;  // the blocks before it are all read
     std::size_t claimed_ = 0;
     std::size_t committed_ = 0;
     std::uint64_t committed_end_ = 0;
     std::size_t end_block_ = no_block;  // the first block whose data ended
-    bool reading_done_ = false;
+    bool reads_ended_ = false;  // a read came short
+    unsigned readers_done_ = 0;
 };
 
 }  // namespace
@@ -261,12 +273,14 @@ std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uin
     if (disk.get() < 0) return std::nullopt;
     const std::size_t block_size = std::max<std::size_t>(
         (options.disk_block_size + disk_alignment - 1) / disk_alignment * disk_alignment, disk_alignment);
-    block_ring ring(fd, disk.get(), end, block_size, options.disk_buffers);
+    block_ring ring(fd, disk.get(), begin, end, block_size, options.disk_buffers, std::max(options.disk_readers, 1U));
     if (!ring.has_buffers(options.disk_read_always)) return std::nullopt;
     std::vector<text_byte_counter> counters(std::max(std::min(threads, options.disk_counting_threads), 1U));
     {
         // Declared after all they use, so that on every way out they stop and are joined first.
-        const std::jthread reader([&](const std::stop_token& stop) { ring.read_all(begin, stop); });
+        std::vector<std::jthread> readers;
+        for (unsigned reader = 0; reader < std::max(options.disk_readers, 1U); ++reader)
+            readers.emplace_back([&ring](const std::stop_token& stop) { ring.read_all(stop); });
         std::vector<std::jthread> helpers;
         for (std::size_t helper = 1; helper < counters.size(); ++helper)
             helpers.emplace_back([&ring, &counter = counters[helper]](const std::stop_token& stop) {

@@ -1,9 +1,8 @@
 // Counting a long stretch of a file that is out of the page cache by reading it straight from
 // the disk into buffers of huge pages: the system then neither fills the page cache nor
-// copies out of it, work that would otherwise share a core with the counting. One thread
-// reads the blocks in order, a few ahead, while the calling thread and at most one more
-// count them: one reader keeps the disk as busy as several would, and one thread counts
-// slower than the disk gives.
+// copies out of it, work that would otherwise share a core with the counting. Two threads
+// read the blocks in turn, a few ahead, while the calling thread and at most one more count
+// them, so that neither the disk waits for the counting nor the counting for one reader.
 #pragma once
 
 #include "byte_counting.h"

@@ -21,13 +21,16 @@ struct text_file_options {
     std::uint64_t min_split_size = std::uint64_t{16} << 20;
     // A stretch of at least this many bytes that is mostly out of the page cache is read
     // straight from the disk in blocks of this size (rounded up to whole pages of the disk's
-    // alignment) into a ring of this many buffers, by one thread while at most this many
-    // count them. Blocks of 2 MiB read as fast as larger ones, and the ring lets the reader
-    // run ahead of a count that falls behind for a moment; a second counting thread is worth
-    // its core, as one counts slower than the disk gives.
+    // alignment) into a ring of this many buffers, by this many threads, each reading the
+    // next block not yet taken, while at most this many count them. Blocks of 2 MiB read as
+    // fast as larger ones; with two reads in flight the disk never waits for a reader to
+    // wake, and the ring lets the reading run ahead of a count that falls behind for a
+    // moment. A second counting thread is worth its core, as one counts slower than the
+    // disk gives.
     std::uint64_t min_disk_read_size = std::uint64_t{64} << 20;
     std::size_t disk_block_size = std::size_t{2} << 20;
     unsigned disk_buffers = 4;
+    unsigned disk_readers = 2;
     unsigned disk_counting_threads = 2;
     // Whether a long stretch is read straight from the disk even while it is in the page
     // cache, and into ordinary pages where the system has no huge pages to give: tests take

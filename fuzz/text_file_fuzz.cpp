@@ -44,6 +44,7 @@ analysis::text_file_options any_options(FuzzedDataProvider& input) {
     options.min_disk_read_size = input.ConsumeIntegralInRange<std::uint64_t>(1, 1024);
     options.disk_block_size = input.ConsumeIntegralInRange<std::size_t>(1, 4) * 4096;
     options.disk_buffers = input.ConsumeIntegralInRange(1u, 4u);
+    options.disk_readers = input.ConsumeIntegralInRange(1u, 3u);
     options.disk_counting_threads = input.ConsumeIntegralInRange(1u, 3u);
     if (input.ConsumeBool()) options.progress_interval = std::chrono::steady_clock::duration::zero();
     return options;

@@ -26,13 +26,14 @@ using text_file_fixtures::counts_of;
 constexpr std::size_t disk_block = 8192;
 
 // Reading straight from the disk whatever the cache holds and whatever pages the memory
-// has, in blocks of two pages, counted on `threads` threads.
+// has, in blocks of two pages, read and counted on `threads` threads each.
 text_file_options from_disk(unsigned threads = 1) {
     text_file_options options;
     options.disk_block_size = disk_block;
     options.min_disk_read_size = 1;
     options.disk_read_always = true;
     options.threads = threads;
+    options.disk_readers = threads;
     options.disk_counting_threads = threads;
     return options;
 }
@@ -69,9 +70,9 @@ std::string with_at(std::string raw, std::initializer_list<std::size_t> places, 
 class disk_count_contents : public opened_file_test, public testing::WithParamInterface<disk_case> {};
 
 // Counted from an offset on a page, from one past a page and from inside a block, to the
-// size the file had, by one thread and by several that count blocks side by side: the
-// counts and the end as text mode gives them, also where other threads have counted blocks
-// past a 26.
+// size the file had, by one thread and by several that read and count blocks side by side:
+// the counts and the end as text mode gives them, also where other threads have counted
+// blocks past a 26.
 TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
     const std::string& raw = GetParam().raw;
     const std::string name = dir.write("f.txt", raw);

@@ -273,14 +273,16 @@ std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uin
     if (disk.get() < 0) return std::nullopt;
     const std::size_t block_size = std::max<std::size_t>(
         (options.disk_block_size + disk_alignment - 1) / disk_alignment * disk_alignment, disk_alignment);
-    block_ring ring(fd, disk.get(), begin, end, block_size, options.disk_buffers, std::max(options.disk_readers, 1U));
+    // On one core a second reader would only take turns with the counting.
+    const unsigned readers = std::max(std::min(threads, options.disk_readers), 1U);
+    block_ring ring(fd, disk.get(), begin, end, block_size, options.disk_buffers, readers);
     if (!ring.has_buffers(options.disk_read_always)) return std::nullopt;
     std::vector<text_byte_counter> counters(std::max(std::min(threads, options.disk_counting_threads), 1U));
     {
         // Declared after all they use, so that on every way out they stop and are joined first.
-        std::vector<std::jthread> readers;
-        for (unsigned reader = 0; reader < std::max(options.disk_readers, 1U); ++reader)
-            readers.emplace_back([&ring](const std::stop_token& stop) { ring.read_all(stop); });
+        std::vector<std::jthread> reading;
+        for (unsigned reader = 0; reader < readers; ++reader)
+            reading.emplace_back([&ring](const std::stop_token& stop) { ring.read_all(stop); });
         std::vector<std::jthread> helpers;
         for (std::size_t helper = 1; helper < counters.size(); ++helper)
             helpers.emplace_back([&ring, &counter = counters[helper]](const std::stop_token& stop) {

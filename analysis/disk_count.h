@@ -2,7 +2,8 @@
 // the disk into buffers of huge pages: the system then neither fills the page cache nor
 // copies out of it, work that would otherwise share a core with the counting. Two threads
 // read the blocks in turn, a few ahead, while the calling thread and at most one more count
-// them, so that neither the disk waits for the counting nor the counting for one reader.
+// them, so that neither the disk waits for the counting nor the counting for one reader; a
+// count of one thread has one reader.
 #pragma once
 
 #include "byte_counting.h"
@@ -26,7 +27,7 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end);
 // aligned offset and after the last whole aligned page are read the ordinary way, and so is
 // everything from a read the system refuses to take straight from the disk. A stop asked
 // for through `ticker` ends the reading at once, none of the counts added.
-// The count has `threads` threads at most.
+// The readers, and the counting threads, are each at most `threads`.
 std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
                                            byte_counts& counts, progress_ticker& ticker,
                                            const text_file_options& options);

@@ -7,7 +7,7 @@
 //   3. all cores: at most 0.7x one thread's plain read() of the file, shown beside the
 //      floor of reading it with a thread for each core and beside the memory's bandwidth;
 //   4. a file out of the page cache counted at least as fast as cat reads it, on one core
-//      and on all;
+//      and on all, each round's count against the cat run beside it;
 //   5. a 4 KiB and a 1 MiB file counted without starting a thread.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
@@ -285,6 +285,28 @@ std::string mib_text(long kib_count) {
     return text;
 }
 
+// The plan in the order of one round. Each cold pair (cat, then the program) goes the other
+// way round every second round, so that what the first of them leaves in the disk's own
+// cache favours neither.
+std::vector<measurement> order_of_round(std::vector<measurement> plan, int round) {
+    if (round % 2 == 1)
+        for (std::size_t i = 0; i + 1 < plan.size(); ++i)
+            if (plan[i].cold && plan[i + 1].cold) {
+                std::swap(plan[i], plan[i + 1]);
+                ++i;
+            }
+    return plan;
+}
+
+// The median over the rounds of `first`'s time over `second`'s in the same round: the disk's
+// speed drifts from one minute to the next, and a pair run back to back meets the same.
+double paired_ratio(const results& first, const results& second) {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < first.seconds.size(); ++round)
+        ratios.push_back(first.seconds[round] / second.seconds[round]);
+    return median_of(ratios);
+}
+
 int drive(int rounds, std::uint64_t size) {
     bench_files::sample_files files;
     const std::string big = files.path(bench_files::kind::text, size);
@@ -312,7 +334,7 @@ int drive(int rounds, std::uint64_t size) {
     };
     std::map<std::string, results> measured;
     for (int round = 0; round < rounds; ++round) {
-        for (const measurement& m : plan) {
+        for (const measurement& m : order_of_round(plan, round)) {
             if (m.cold) drop_from_cache(m.arguments.back());
             const process_figures figures = run(m.arguments, m.cores, m.tells);
             results& r = measured[m.name];
@@ -348,8 +370,10 @@ int drive(int rounds, std::uint64_t size) {
     goal("1. one core: program / plain loop", median("program, 1 core") / median("plain loop, 1 core"), 0.9);
     goal("2. two cores: program / plain loop on one core", median("program, 2 cores") / median("plain loop, 1 core"), 0.5);
     goal("3. all cores: program / one thread's read()", median("program, all cores") / median("read() floor, 1 thread"), 0.7);
-    goal("4. cold, one core: program / cat", median("cold: program, 1 core") / median("cold: cat, 1 core"), 1.0);
-    goal("4. cold, all cores: program / cat", median("cold: program, all cores") / median("cold: cat, all cores"), 1.0);
+    goal("4. cold, one core: program / cat, paired in each round",
+         paired_ratio(measured["cold: program, 1 core"], measured["cold: cat, 1 core"]), 1.0);
+    goal("4. cold, all cores: program / cat, paired in each round",
+         paired_ratio(measured["cold: program, all cores"], measured["cold: cat, all cores"]), 1.0);
     const int small_threads = std::max(measured["4 KiB file, program"].most_threads, measured["1 MiB file, program"].most_threads);
     std::printf("  %-56s %6d    (none)            %s\n", "5. threads started for a 4 KiB and a 1 MiB file", small_threads,
                 small_threads == 0 ? "holds" : "MISSED");

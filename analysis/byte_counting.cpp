@@ -13,8 +13,9 @@ namespace {
 // No slot of the pair table takes more increments than the pairs counted since it was
 // folded, so it is folded before they could pass its 32-bit slots.
 constexpr std::uint64_t pair_limit = std::numeric_limits<std::uint32_t>::max();
-// The longest stretch counted without looking at the limit, well under it.
-constexpr std::size_t piece_limit = std::size_t{1} << 30;
+// The stretch counted before it is searched for a 26: small enough to stay in the cache
+// meanwhile, and well under the pair limit.
+constexpr std::size_t check_piece = std::size_t{16} << 10;
 
 constexpr std::size_t pair_count = 65536;
 // Stretches shorter than this are counted a byte at a time: for them the pair table would
@@ -30,18 +31,29 @@ std::uint32_t* text_byte_counter::pair_slots() {
 }
 
 std::size_t text_byte_counter::count(std::span<const unsigned char> block) {
-    if (block.empty()) return 0;
-    const void* end_mark = std::memchr(block.data(), text::end_of_text, block.size());
-    const std::size_t data_size =
-        end_mark ? static_cast<std::size_t>(static_cast<const unsigned char*>(end_mark) - block.data())
-                 : block.size();
-    if (data_size < least_for_pairs) {
-        for (std::size_t i = 0; i < data_size; ++i) ++singles_[block[i]];
-        return data_size;
+    // A piece at a time, counted first and only then searched for the end of the data: the
+    // counting takes the bytes from memory while the processor fetches the next ones, and the
+    // search finds them in the cache. What follows a 26 comes off again.
+    for (std::size_t done = 0; done < block.size(); done += check_piece) {
+        const std::size_t size = std::min(check_piece, block.size() - done);
+        const unsigned char* const piece = block.data() + done;
+        count_all(piece, size);
+        if (const void* end_mark = std::memchr(piece, text::end_of_text, size)) {
+            const auto data = static_cast<std::size_t>(static_cast<const unsigned char*>(end_mark) - piece);
+            // The totals are unsigned: taken off here and added by the next fold, they come out exact.
+            for (std::size_t i = data; i < size; ++i) --singles_[piece[i]];
+            return done + data;
+        }
     }
-    for (std::size_t done = 0; done < data_size; done += piece_limit)
-        count_pairs(block.data() + done, std::min(piece_limit, data_size - done));
-    return data_size;
+    return block.size();
+}
+
+void text_byte_counter::count_all(const unsigned char* data, std::size_t size) {
+    if (size < least_for_pairs) {
+        for (std::size_t i = 0; i < size; ++i) ++singles_[data[i]];
+        return;
+    }
+    count_pairs(data, size);
 }
 
 void text_byte_counter::count_pairs(const unsigned char* data, std::size_t size) {

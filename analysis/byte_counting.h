@@ -28,6 +28,7 @@ public:
     void add_to(byte_counts& counts);
 
 private:
+    void count_all(const unsigned char* data, std::size_t size);
     void count_pairs(const unsigned char* data, std::size_t size);
     void fold_pairs();
 

@@ -67,6 +67,8 @@ TEST(text_byte_counter, agrees_with_the_literal_definition_at_every_alignment) {
         {0, none},  {1, none}, {1, 0},     {2, none},   {3, 2},    {7, none},  {15, 14},
         {16, none}, {16, 15},  {17, 16},   {17, 8},     {31, none}, {33, 32},  {64, 0},
         {1000, 999}, {1000, 500}, {4097, none}, {65536 + 5, 65536}, {65536 + 5, none},
+        // A 26 deep in a long block, with thousands of bytes after it already counted.
+        {40000, 16383}, {40000, 16384}, {40000, 20000}, {100000, 99999},
     };
     std::uint32_t seed = 1;
     for (const kernel_case& c : cases) {

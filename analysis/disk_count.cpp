@@ -63,9 +63,10 @@ struct block_claim {
 };
 
 // Reading threads take the blocks in order, each into the next buffer of a ring, while
-// counting threads count them in order, each block by whichever is free. A buffer is read into again only once its block
-// and every block before it are counted; once a block's data has ended, no block after it
-// is handed out and the ring keeps those already counted, whose counts come off again.
+// counting threads count them in order, each block by whichever is free. A buffer is read
+// into again only once its block and every block before it are counted; once a block's data
+// has ended, no block after it is handed out and the ring keeps those already counted, whose
+// counts come off again.
 class block_ring {
 public:
     block_ring(int fd, int disk_fd, std::uint64_t begin, std::uint64_t end, std::size_t block_size, unsigned buffers,
@@ -93,7 +94,8 @@ public:
             {
                 std::unique_lock guard(lock_);
                 const auto free_or_done = [&] { return reads_taken_ - committed_ < slots_.size() || !reading_on(); };
-                if (!changed_.wait(guard, stop, free_or_done) || !reading_on()) break;
+                // A stop ends the reading even while there is room for more.
+                if (!changed_.wait(guard, stop, free_or_done) || stop.stop_requested() || !reading_on()) break;
                 index = reads_taken_++;
                 at = next_read_at_;
                 wanted = block_length(at);
@@ -124,7 +126,9 @@ public:
     // stop is asked for.
     block_claim next_block(const std::stop_token& stop) {
         std::unique_lock guard(lock_);
-        if (!changed_.wait(guard, stop, [&] { return settled(); })) return {block_claim::kind::finished};
+        // A stop ends the counting even while blocks wait to be counted.
+        if (!changed_.wait(guard, stop, [&] { return settled(); }) || stop.stop_requested())
+            return {block_claim::kind::finished};
         return hand_out();
     }
 
@@ -202,7 +206,8 @@ private:
     std::size_t read_fully(unsigned char* buffer, std::uint64_t offset, std::size_t wanted, bool& failed) {
         std::size_t read = 0;
         while (read < wanted) {
-            const bool past_cache = disk_reads_.load(std::memory_order_relaxed) && (offset + read) % disk_alignment == 0 && read % disk_alignment == 0 &&
+            const bool past_cache = disk_reads_.load(std::memory_order_relaxed) &&
+                                    (offset + read) % disk_alignment == 0 && read % disk_alignment == 0 &&
                                     (wanted - read) % disk_alignment == 0;
             const ssize_t got =
                 ::pread(past_cache ? disk_fd_ : fd_, buffer + read, wanted - read, static_cast<off_t>(offset + read));
@@ -211,7 +216,8 @@ private:
             } else if (got == 0) {
                 break;
             } else if (past_cache && errno == EINVAL) {
-                disk_reads_.store(false, std::memory_order_relaxed);  // the file system opened it so but takes no such reads
+                // The file system opened the file so but takes no such reads.
+                disk_reads_.store(false, std::memory_order_relaxed);
             } else if (errno != EINTR) {
                 failed = true;
                 break;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <limits>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -47,6 +48,16 @@ void read_from_disk(text_file_options& options) {
 // Every stretch read through the page cache, however long and wherever it is.
 void read_through_cache(text_file_options& options) {
     options.min_disk_read_size = std::numeric_limits<std::uint64_t>::max();
+}
+
+// What this process has read through the system so far, where the system tells.
+std::optional<std::uint64_t> bytes_read_by_this_process() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::uint64_t value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:") return value;
+    return std::nullopt;
 }
 
 std::string read_with_get(text_file& file) {
@@ -402,12 +413,17 @@ TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined
 // counted.
 TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
     const std::string name = (dir.path() / "zeros").string();
-    constexpr off_t size = off_t{1} << 30;  // a hole: nothing on disk, far more than three reports take
+    // A hole: nothing on disk, and far more than the test could wait for, so that a thread
+    // that went on counting after the stop would keep the count from ending.
+    constexpr off_t size = off_t{1} << 40;
+    constexpr std::uint64_t well_under_way = std::uint64_t{32} << 20;
+    constexpr std::uint64_t in_flight_at_most = std::uint64_t{64} << 20;
     {
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, size), 0);
+        const bool sized = ::ftruncate(fd, size) == 0;
         ::close(fd);
+        if (!sized) GTEST_SKIP() << "no sparse files of 1 TiB on this file system";
     }
     struct way_of_counting {
         const char* what;
@@ -420,20 +436,40 @@ TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
         SCOPED_TRACE(way.what);
         text_file_options options = with_block(4096);
         options.threads = way.threads;
-        if (way.from_disk) read_from_disk(options);
-        else read_through_cache(options);
+        if (way.from_disk) {
+            read_from_disk(options);
+            // Zeros count slower than a hole reads, so every counting thread finds a block
+            // waiting when the stop comes.
+            options.disk_block_size = std::size_t{4} << 20;
+        } else {
+            read_through_cache(options);
+        }
         options.progress_interval = {};
         text_file file(name, options);
         std::stop_source stop;
         int reports = 0;
+        int stopped_at = 0;
+        std::optional<std::uint64_t> read_at_stop;
         byte_counts counts{};
         file.count_rest(
             counts,
-            [&](std::uint64_t, std::uint64_t, bool) {
-                if (++reports == 3) stop.request_stop();
+            [&](std::uint64_t done, std::uint64_t, bool) {
+                ++reports;
+                // Well into the count, every thread busy.
+                if (done >= well_under_way && stopped_at == 0) {
+                    stopped_at = reports;
+                    read_at_stop = bytes_read_by_this_process();
+                    stop.request_stop();
+                }
             },
             stop.get_token());
-        EXPECT_EQ(reports, 3);
+        EXPECT_GT(stopped_at, 0);
+        EXPECT_EQ(reports, stopped_at);
+        // Nothing read after the stop but the blocks already asked for.
+        const std::optional<std::uint64_t> read_at_end = bytes_read_by_this_process();
+        if (read_at_stop && read_at_end) {
+            EXPECT_LT(*read_at_end - *read_at_stop, in_flight_at_most);
+        }
         EXPECT_TRUE(file.fail());
         EXPECT_FALSE(file.eof());
         EXPECT_LT(counts[0], size);

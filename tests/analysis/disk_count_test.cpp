@@ -81,19 +81,22 @@ TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
     const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
     if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
     ::close(past_cache);
-    for (const unsigned threads : {1U, 2U, 3U})
-    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
-        if (start >= raw.size()) continue;
-        SCOPED_TRACE("from " + std::to_string(start) + " on " + std::to_string(threads) + " threads");
-        const std::string rest = raw.substr(start);
-        const std::size_t stop = rest.find('\x1A');
-        analysis::progress_ticker ticker({}, raw.size(), {}, {});
-        byte_counts counts{};
-        const auto end = analysis::count_from_disk(fd, start, raw.size(), threads, counts, ticker, from_disk(threads));
-        ASSERT_TRUE(end.has_value());
-        EXPECT_EQ(counts, counts_of(text_mode_data(rest)));
-        EXPECT_EQ(end->how, stop == std::string::npos ? stretch_end::kind::complete : stretch_end::kind::data_end);
-        EXPECT_EQ(end->offset, stop == std::string::npos ? raw.size() : start + stop);
+    for (const unsigned threads : {1U, 2U, 3U}) {
+        for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
+            if (start >= raw.size()) continue;
+            SCOPED_TRACE("from " + std::to_string(start) + " on " + std::to_string(threads) + " threads");
+            const std::string rest = raw.substr(start);
+            const std::size_t stop = rest.find('\x1A');
+            analysis::progress_ticker ticker({}, raw.size(), {}, {});
+            byte_counts counts{};
+            const auto end =
+                analysis::count_from_disk(fd, start, raw.size(), threads, counts, ticker, from_disk(threads));
+            ASSERT_TRUE(end.has_value());
+            EXPECT_EQ(counts, counts_of(text_mode_data(rest)));
+            EXPECT_EQ(end->how,
+                      stop == std::string::npos ? stretch_end::kind::complete : stretch_end::kind::data_end);
+            EXPECT_EQ(end->offset, stop == std::string::npos ? raw.size() : start + stop);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "disk_count.h"
 
 #include "mapped_pages.h"
+#include "positioned_read.h"
 
 #include <algorithm>
 #include <atomic>
@@ -202,28 +203,24 @@ private:
         return static_cast<std::size_t>(std::min<std::uint64_t>(block_size_, end_ / disk_alignment * disk_alignment - at));
     }
 
-    // Reads `wanted` bytes at `offset`, straight from the disk while the system takes it.
+    // Reads `wanted` bytes at `offset`, straight from the disk while the system takes it: a
+    // whole number of aligned pages from an aligned offset.
     std::size_t read_fully(unsigned char* buffer, std::uint64_t offset, std::size_t wanted, bool& failed) {
         std::size_t read = 0;
-        while (read < wanted) {
-            const bool past_cache = disk_reads_.load(std::memory_order_relaxed) &&
-                                    (offset + read) % disk_alignment == 0 && read % disk_alignment == 0 &&
-                                    (wanted - read) % disk_alignment == 0;
-            const ssize_t got =
-                ::pread(past_cache ? disk_fd_ : fd_, buffer + read, wanted - read, static_cast<off_t>(offset + read));
-            if (got > 0) {
-                read += static_cast<std::size_t>(got);
-            } else if (got == 0) {
-                break;
-            } else if (past_cache && errno == EINVAL) {
-                // The file system opened the file so but takes no such reads.
-                disk_reads_.store(false, std::memory_order_relaxed);
-            } else if (errno != EINTR) {
-                failed = true;
-                break;
+        if (disk_reads_.load(std::memory_order_relaxed) && offset % disk_alignment == 0 &&
+            wanted % disk_alignment == 0) {
+            const positioned_read direct = read_at(disk_fd_, buffer, wanted, offset);
+            if (direct.error != EINVAL) {
+                failed = direct.error != 0;
+                return direct.size;
             }
+            // The file system opened the file so but takes no such reads.
+            disk_reads_.store(false, std::memory_order_relaxed);
+            read = direct.size;
         }
-        return read;
+        const positioned_read rest = read_at(fd_, buffer + read, wanted - read, offset + read);
+        failed = rest.error != 0;
+        return read + rest.size;
     }
 
     int fd_;

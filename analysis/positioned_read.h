@@ -1,0 +1,18 @@
+// Reading a stretch of a file at an offset, as far as it goes, whatever the file's position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace analysis {
+
+struct positioned_read {
+    std::size_t size = 0;  // the bytes read: fewer than asked when the file ended or on an error
+    int error = 0;         // the system's error that stopped the reading, 0 when none did
+};
+
+// Reads `wanted` bytes at `offset` of `fd` into `buffer`, as many reads as that takes; a read
+// an interruption cut short is asked again.
+positioned_read read_at(int fd, unsigned char* buffer, std::size_t wanted, std::uint64_t offset);
+
+}  // namespace analysis

@@ -1,10 +1,10 @@
 #include "parallel_count.h"
 
 #include "mapped_pages.h"
+#include "positioned_read.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <sched.h>
-#include <unistd.h>
 
 namespace analysis {
 
@@ -43,15 +42,6 @@ struct worker_state {
     mapped_pages buffer;
     text_byte_counter counter;
 };
-
-// The cores this process may run on, which a container or an affinity mask can make fewer
-// than the machine has.
-unsigned usable_cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(std::thread::hardware_concurrency(), 1U);
-}
 
 void lower_to(std::atomic<std::uint64_t>& value, std::uint64_t candidate) {
     std::uint64_t seen = value.load();
@@ -148,24 +138,19 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
     for (;;) {
         const auto [offset, wanted] = table.claim(p, block_size);
         if (wanted == 0 || stop.stop_requested() || table.past_the_stop(offset)) break;
-        std::size_t read = 0;
-        ssize_t got = 1;
-        while (read < wanted && got > 0) {
-            got = ::pread(fd, state.buffer.data() + read, wanted - read, static_cast<off_t>(offset + read));
-            if (got > 0) read += static_cast<std::size_t>(got);
-            else if (got < 0 && errno == EINTR) got = 1;
-        }
-        const std::size_t data = state.counter.count({state.buffer.data(), read});
-        if (data < read) {
+        const positioned_read read = read_at(fd, state.buffer.data(), wanted, offset);
+        const std::size_t data = state.counter.count({state.buffer.data(), read.size});
+        if (data < read.size) {
             p.result = {stretch_end::kind::data_end, offset + data};
             break;
         }
-        if (read < wanted) {
+        if (read.size < wanted) {
             // A read error, or a file that ends sooner than its size said.
-            p.result = {got < 0 ? stretch_end::kind::read_error : stretch_end::kind::data_end, offset + read};
+            p.result = {read.error != 0 ? stretch_end::kind::read_error : stretch_end::kind::data_end,
+                        offset + read.size};
             break;
         }
-        p.done.fetch_add(read, std::memory_order_relaxed);
+        p.done.fetch_add(read.size, std::memory_order_relaxed);
     }
     // Folded here, so that the threads fold their tables side by side, and so that the next
     // part this thread takes starts from nothing.
@@ -174,6 +159,13 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
 }
 
 }  // namespace
+
+unsigned usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
 
 unsigned parallel_threads(std::uint64_t begin, std::uint64_t end, const text_file_options& options) {
     if (end <= begin) return 1;

@@ -19,6 +19,10 @@ struct stretch_end {
     std::uint64_t offset;
 };
 
+// The cores this process may run on, which a container or an affinity mask can make fewer
+// than the machine has.
+unsigned usable_cores();
+
 // How many threads the stretch [begin, end) is worth sharing among; 1 means none.
 unsigned parallel_threads(std::uint64_t begin, std::uint64_t end, const text_file_options& options);
 

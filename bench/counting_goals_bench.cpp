@@ -11,6 +11,7 @@
 //   5. a 4 KiB and a 1 MiB file counted without starting a thread.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
+#include "parallel_count.h"
 #include "plain_count.h"
 #include "sample_files.h"
 #include "text_file.h"
@@ -125,13 +126,6 @@ int read_floor(const char* name) {
     return 0;
 }
 
-unsigned usable_cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return static_cast<unsigned>(CPU_COUNT(&set));
-}
-
 // Runs `work(i)` on `threads` threads at once and waits for them all.
 void on_threads(unsigned threads, const std::function<void(unsigned)>& work) {
     std::vector<std::thread> running;
@@ -145,7 +139,7 @@ int pread_floor(const char* name) {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(std::string("cannot open ") + name);
     const auto size = static_cast<std::uint64_t>(::lseek(fd, 0, SEEK_END));
-    const unsigned threads = std::min(usable_cores(), 16U);
+    const unsigned threads = std::min(analysis::usable_cores(), 16U);
     on_threads(threads, [&](unsigned i) {
         read_stretch(fd, size * i / threads, size * (i + 1) / threads, analysis::text_file_options{}.block_size);
     });
@@ -159,7 +153,7 @@ int pread_floor(const char* name) {
 // making; the figure is the time such a pass takes.
 int memory_pass(std::uint64_t size) {
     std::vector<unsigned char> memory(size, 'a');
-    const unsigned threads = usable_cores();
+    const unsigned threads = analysis::usable_cores();
     std::atomic<std::uint64_t> found{0};
     const auto start = std::chrono::steady_clock::now();
     on_threads(threads, [&](unsigned i) {
@@ -349,7 +343,7 @@ int drive(int rounds, std::uint64_t size) {
     std::printf("%s of text, %u cores usable, medians of %d rounds, each a fresh process:\n\n",
                 size >= bench_files::gib ? (std::to_string(size / bench_files::gib) + " GiB").c_str()
                                          : (std::to_string(size / mib) + " MiB").c_str(),
-                usable_cores(), rounds);
+                analysis::usable_cores(), rounds);
     std::printf("  %-32s %10s %11s %12s %8s\n", "what", "seconds", "cores used", "peak memory", "threads");
     for (const measurement& m : plan) {
         const results& r = measured[m.name];

@@ -46,9 +46,9 @@ private:
     bool fill_buffer();
     // Counts what is left in the buffer; false, with the state set, when the data ended there.
     bool count_buffered(text_byte_counter& counter);
-    // Counts the rest of the size told on opening with several threads when it is large
-    // enough to be worth them, else straight from the disk when it is out of the page cache;
-    // false, with the state set, when the data ended there.
+    // Counts the rest of the size told on opening straight from the disk when it is long and
+    // out of the page cache, else with several threads when it is large enough to be worth
+    // them; false, with the state set, when the data ended there.
     bool count_shared_out(byte_counts& counts, progress_ticker& ticker);
     void end_data() { failed_ = at_end_ = true; }
 

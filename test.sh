@@ -3,7 +3,7 @@
 # behaviour sanitizers, and runs every test in both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/require-packages g++ cmake ninja-build libgtest-dev libbenchmark-dev libvterm-dev libncurses-dev locales x11-utils dpkg-dev lintian man-db
+scripts/require-packages program tests package
 
 jobs=$(nproc)
 for build in release sanitize; do

@@ -3,6 +3,7 @@
 #include "ZK_03_07.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stop_token>
@@ -337,9 +338,7 @@ int main() {
             // The counting reports every interval, and the console is looked at each time; the
             // status line shows the progress once the first report's delay has passed.
             postep_liczenia postep;
-            czytaj_plik->count_rest(tablica_znakow, [&postep](std::uint64_t zrobione, std::uint64_t rozmiar, bool pokaz) {
-                postep(zrobione, rozmiar, pokaz);
-            }, postep.zatrzymanie());
+            czytaj_plik->count_rest(tablica_znakow, std::ref(postep), postep.zatrzymanie());
             if (const auto status = postep.koniec_programu()) {
                 czytaj_plik.reset();
                 console::end_program(*status);

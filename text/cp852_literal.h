@@ -19,13 +19,12 @@ struct utf8_literal {
     }
 };
 
-// Code page 852 bytes, zero-terminated; never longer than the UTF-8 they came from.
+// Code page 852 bytes; never longer than the UTF-8 they came from.
 template <std::size_t N>
 struct cp852_text {
     char bytes[N] = {};
     std::size_t size = 0;
     constexpr std::string_view view() const { return {bytes, size}; }
-    constexpr const char* c_str() const { return bytes; }
 };
 
 namespace detail {

@@ -339,13 +339,19 @@ private:
     cpu_set_t allowed_;
 };
 
-// The program started and past its opening screen: the main form waits for a name.
-inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {
-    auto session = std::make_unique<pty_session>(ZK_BINARY, how);
+// `program`, the program itself or one that runs it (a shell, a terminal translator), started
+// and past the opening screen: the main form waits for a name.
+inline std::unique_ptr<pty_session> start_at_form(const std::string& program, const pty_session::options& how = {}) {
+    auto session = std::make_unique<pty_session>(program, how);
     EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
     session->send(" ");
     EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
     return session;
+}
+
+// The program started and past its opening screen: the main form waits for a name.
+inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {
+    return start_at_form(ZK_BINARY, how);
 }
 
 }  // namespace dialogue

@@ -22,11 +22,7 @@ using test_support::exited_with;
 std::unique_ptr<pty_session> start_as_job() {
     pty_session::options how;
     how.arguments = {ZK_BINARY};
-    auto session = std::make_unique<pty_session>(ZK_TOOL_job_shell, how);
-    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
-    session->send(" ");
-    EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
-    return session;
+    return start_at_form(ZK_TOOL_job_shell, how);
 }
 
 // The steering signals job_shell takes.

@@ -100,17 +100,14 @@ TEST_F(installed_package, holds_the_program_its_manual_pages_copyright_and_chang
 TEST_F(installed_package, its_program_runs_from_the_unpacked_root_to_the_closing_screen) {
     const test_files files;
     files.write("tekst.txt", "Ala ma kota.\r\n");
-    pty_session session((root() / "usr/bin/zk_03_07").string());
-    ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
-    session.send(" ");
-    ASSERT_TRUE(reaches(session, waiting_for_name, "the main form"));
-    session.send("tekst.txt\r");
-    ASSERT_TRUE(reaches(session, waiting_at(end_prompt), "the end prompt"));
-    EXPECT_TRUE(total_is(session.screen(), "12"));
-    session.send(escape);
-    ASSERT_TRUE(reaches(session, at_closing_screen, "the closing screen"));
-    session.send(" ");
-    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    const auto session = start_at_form((root() / "usr/bin/zk_03_07").string());
+    session->send("tekst.txt\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
+    EXPECT_TRUE(total_is(session->screen(), "12"));
+    session->send(escape);
+    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
+    session->send(" ");
+    EXPECT_EQ(session->wait_exit(), exited_with(0));
 }
 
 TEST_F(installed_package, man_finds_the_english_page_by_default_and_the_polish_one_for_polish) {

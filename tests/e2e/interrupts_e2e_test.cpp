@@ -86,10 +86,7 @@ TEST(interrupts_at_the_pipe_wait, keys_typed_meanwhile_wait_for_the_key_reads_th
     ASSERT_TRUE(reaches(*session, waiting_for_name, "a new pass, waiting for the pipe"));
     session->close_input();
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 TEST(interrupts_during_the_count, keys_typed_meanwhile_wait_for_the_key_reads_that_follow) {

@@ -79,10 +79,7 @@ TEST(job_control, a_stop_gives_the_terminal_back_and_fg_takes_it_again_with_the_
     session->signal(continue_in_foreground);
     ASSERT_TRUE(reaches(*session, form_repainted_with("ab"), "the form repainted"));
     expect_the_name_to_open(*session, ".txt");
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
     expect_terminal_given_back_below_the_screen(*session);
 }
 

@@ -11,7 +11,6 @@
 namespace {
 
 using namespace dialogue;
-using test_support::exited_with;
 
 struct test_file {
     std::string name;
@@ -122,10 +121,7 @@ TEST(terminal_strings, at_a_key_wait_are_no_keys) {
     session->send("ab.txt\r");
     ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
     session->send("\x1b]11;rgb:RRRR/rrrr/0000\x1b\\\x1bPR\x1b\\");
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 namespace {
 
 using namespace dialogue;
-using test_support::exited_with;
 namespace fs = std::filesystem;
 
 struct command_result {
@@ -104,10 +103,7 @@ TEST_F(installed_package, its_program_runs_from_the_unpacked_root_to_the_closing
     session->send("tekst.txt\r");
     ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
     EXPECT_TRUE(total_is(session->screen(), "12"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 TEST_F(installed_package, man_finds_the_english_page_by_default_and_the_polish_one_for_polish) {

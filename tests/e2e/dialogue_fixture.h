@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "repeated_text.h"
 #include "terminal_given_back.h"
 #include "scratch_dir.h"
 #include "utf8_decoder.h"
@@ -28,6 +29,7 @@
 namespace dialogue {
 
 using test_support::pty_session;
+using test_support::repeated_text;
 using test_support::vterm_screen;
 
 // The colour numbers the program draws with.
@@ -100,13 +102,6 @@ inline std::string cells(const vterm_screen& s, int row, int from, int to) {
 }
 
 inline std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
-// `text` `times` over: a run of one glyph of several UTF-8 bytes, such as a frame's edge.
-inline std::string repeated_text(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
 
 // `text` at (column,row) onwards in these colours; blank cells are not asked for a foreground.
 inline ::testing::AssertionResult shows(const vterm_screen& s, int column, int row, std::string_view text,

@@ -216,10 +216,7 @@ TEST(bad_inputs_files, a_file_a_writer_appends_to_is_counted_as_it_was_on_openin
     const test_files files;
     if (!files.write_sparse("rosnie.txt", hole + 3, "abc")) GTEST_SKIP() << "no sparse files on this file system";
     const std::filesystem::path file = std::filesystem::canonical("rosnie.txt");
-    const auto session = [] {
-        const program_on_one_core one_core;
-        return start_at_form();
-    }();
+    const auto session = start_at_form_on_one_core();
     session->send("rosnie.txt\r");
     ASSERT_TRUE(opens_within(session->pid(), file, 10s)) << session->screen_dump();
 

@@ -349,4 +349,11 @@ inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& ho
     return start_at_form(ZK_BINARY, how);
 }
 
+// The same, the program on one core for its whole run: it keeps the affinity it started
+// with once the test has its own back.
+inline std::unique_ptr<pty_session> start_at_form_on_one_core() {
+    const program_on_one_core one_core;
+    return start_at_form();
+}
+
 }  // namespace dialogue

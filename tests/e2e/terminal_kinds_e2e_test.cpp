@@ -204,8 +204,7 @@ TEST(terminal_in_latin_2, opens_the_file_whose_name_was_typed_in_latin_2) {
     const auto session = analyse_through_luit("zażółć.txt");
     ASSERT_TRUE(session);
     EXPECT_TRUE(shows(session->screen(), 37, 6, "zażółć.txt", white));
-    EXPECT_TRUE(shows(session->screen(), 56, 6, "Ilość znaków: ", light_grey));
-    EXPECT_TRUE(shows(session->screen(), 70, 6, "2 ", white)) << "the Latin-2 file's total";
+    EXPECT_TRUE(total_is(session->screen(), "2 ")) << "the Latin-2 file's total";
 }
 
 }  // namespace

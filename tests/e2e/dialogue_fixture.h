@@ -84,6 +84,10 @@ private:
     std::filesystem::path previous_;
 };
 
+// A sparse file of this size, a terabyte of hole: counting it takes far longer than any
+// test waits.
+inline constexpr std::int64_t endless_size = std::int64_t{1} << 40;
+
 // One character per element: the cells a text takes.
 inline std::vector<std::string> characters_of(std::string_view utf8) {
     std::vector<std::string> out;

@@ -16,9 +16,6 @@ using test_support::exited_with;
 
 constexpr std::string_view ctrl_c = "\x03";
 
-// A terabyte of hole: counting it takes far longer than any test waits.
-constexpr std::int64_t endless_size = std::int64_t{1} << 40;
-
 // The name to come from a pipe that sends nothing until the test writes to it.
 pty_session::options name_from_a_pipe() {
     pty_session::options how;

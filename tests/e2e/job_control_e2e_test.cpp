@@ -100,8 +100,7 @@ TEST(job_control, a_job_continued_in_the_background_stops_at_once_and_goes_on_in
 
 TEST(job_control, a_stop_during_the_count_gives_the_terminal_back_and_the_count_goes_on_after_fg) {
     const test_files files;
-    if (!files.write_sparse("ogromny.txt", std::int64_t{1} << 40, "abc"))
-        GTEST_SKIP() << "no sparse files on this file system";
+    if (!files.write_sparse("ogromny.txt", endless_size, "abc")) GTEST_SKIP() << "no sparse files on this file system";
     const auto session = start_as_job();
     session->send("ogromny.txt\r");
     ASSERT_TRUE(reaches(*session, shows_progress, "the counting's progress"));

@@ -16,6 +16,7 @@
 #include "fake_backend.h"
 #include "row_bytes.h"
 #include "name_encoding.h"
+#include "repeated_text.h"
 #include "screen_model.h"
 
 namespace {
@@ -24,6 +25,7 @@ using console::cell;
 using console::key;
 using console::screen_model;
 using test_support::fake_backend;
+using test_support::repeated_text;
 using test_support::row_bytes;
 using test_support::typed;
 
@@ -405,12 +407,6 @@ void PrintTo(const piped_name_case& c, std::ostream* os) { *os << c.name; }
 
 const std::string a_ogonek_utf8 = "\xC4\x85";
 
-std::string times(int count, const std::string& text) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += text;
-    return out;
-}
-
 const piped_name_case piped_name_cases[] = {
     {"utf8", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt\n",
      {"za\xBE\xA2\x88\x86.txt", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87.txt"}},
@@ -419,8 +415,9 @@ const piped_name_case piped_name_cases[] = {
     {"an_unfinished_character_before_another", "\xC4\xC4\x85\n", {"\xB1\xA5", "\xC4\xC4\x85"}},
     {"an_overlong_form", "a\xE0\x80\xAF\n", {"a\xB1\xB1\xB1", "a\xE0\x80\xAF"}},
     {"an_unfinished_character_at_the_end", "a\xE2\x82\n", {"a\xB1\xB1", "a\xE2\x82"}},
-    {"seventy_nine_two_byte_characters_fit", times(79, a_ogonek_utf8) + "\n", {std::string(79, '\xA5'), times(79, a_ogonek_utf8)}},
-    {"eighty_two_byte_characters_are_too_many", times(80, a_ogonek_utf8) + "\n", {"", ""}},
+    {"seventy_nine_two_byte_characters_fit", repeated_text(a_ogonek_utf8, 79) + "\n",
+     {std::string(79, '\xA5'), repeated_text(a_ogonek_utf8, 79)}},
+    {"eighty_two_byte_characters_are_too_many", repeated_text(a_ogonek_utf8, 80) + "\n", {"", ""}},
 };
 
 class piped_names : public ::testing::TestWithParam<piped_name_case> {};

@@ -212,25 +212,11 @@ bool opens_within(pid_t pid, const std::filesystem::path& file, std::chrono::mil
 // more, so the writer adds to the file while it is counted). Had the count followed the writer, it would
 // have ended with the writer's bytes counted.
 TEST(bad_inputs_files, a_file_a_writer_appends_to_is_counted_as_it_was_on_opening) {
-    constexpr std::uint64_t hole = std::uint64_t{2} << 30;
+    constexpr std::int64_t hole = std::int64_t{2} << 30;
     const test_files files;
-    files.write("rosnie.txt", "");
+    if (!files.write_sparse("rosnie.txt", hole + 3, "abc")) GTEST_SKIP() << "no sparse files on this file system";
     const std::filesystem::path file = std::filesystem::canonical("rosnie.txt");
-    {
-        const int fd = ::open("rosnie.txt", O_WRONLY | O_CLOEXEC);
-        // cppcheck-suppress resourceLeak ; it returns only when no file was opened
-        ASSERT_GE(fd, 0);
-        const bool written = ::pwrite(fd, "abc", 3, static_cast<off_t>(hole)) == 3;
-        struct stat info {};
-        const bool sparse = written && ::fstat(fd, &info) == 0 && info.st_blocks * 512 < std::int64_t{64} << 20;
-        ::close(fd);
-        ASSERT_TRUE(written);
-        if (!sparse) GTEST_SKIP() << "no sparse files on this file system";
-    }
-    const auto session = [] {
-        const program_on_one_core one_core;
-        return start_at_form();
-    }();
+    const auto session = start_at_form_on_one_core();
     session->send("rosnie.txt\r");
     ASSERT_TRUE(opens_within(session->pid(), file, 10s)) << session->screen_dump();
 

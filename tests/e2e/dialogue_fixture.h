@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "repeated_text.h"
 #include "terminal_given_back.h"
 #include "scratch_dir.h"
 #include "utf8_decoder.h"
@@ -28,6 +29,7 @@
 namespace dialogue {
 
 using test_support::pty_session;
+using test_support::repeated_text;
 using test_support::vterm_screen;
 
 // The colour numbers the program draws with.
@@ -82,6 +84,10 @@ private:
     std::filesystem::path previous_;
 };
 
+// A sparse file of this size, a terabyte of hole: counting it takes far longer than any
+// test waits.
+inline constexpr std::int64_t endless_size = std::int64_t{1} << 40;
+
 // One character per element: the cells a text takes.
 inline std::vector<std::string> characters_of(std::string_view utf8) {
     std::vector<std::string> out;
@@ -100,13 +106,6 @@ inline std::string cells(const vterm_screen& s, int row, int from, int to) {
 }
 
 inline std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
-// `text` `times` over: a run of one glyph of several UTF-8 bytes, such as a frame's edge.
-inline std::string repeated_text(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
 
 // `text` at (column,row) onwards in these colours; blank cells are not asked for a foreground.
 inline ::testing::AssertionResult shows(const vterm_screen& s, int column, int row, std::string_view text,
@@ -339,13 +338,26 @@ private:
     cpu_set_t allowed_;
 };
 
-// The program started and past its opening screen: the main form waits for a name.
-inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {
-    auto session = std::make_unique<pty_session>(ZK_BINARY, how);
+// `program`, the program itself or one that runs it (a shell, a terminal translator), started
+// and past the opening screen: the main form waits for a name.
+inline std::unique_ptr<pty_session> start_at_form(const std::string& program, const pty_session::options& how = {}) {
+    auto session = std::make_unique<pty_session>(program, how);
     EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
     session->send(" ");
     EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
     return session;
+}
+
+// The program started and past its opening screen: the main form waits for a name.
+inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {
+    return start_at_form(ZK_BINARY, how);
+}
+
+// The same, the program on one core for its whole run: it keeps the affinity it started
+// with once the test has its own back.
+inline std::unique_ptr<pty_session> start_at_form_on_one_core() {
+    const program_on_one_core one_core;
+    return start_at_form();
 }
 
 }  // namespace dialogue

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "dialogue_fixture.h"
@@ -17,18 +16,11 @@ using test_support::exited_with;
 
 constexpr std::string_view ctrl_c = "\x03";
 
-// A terabyte of hole: counting it takes far longer than any test waits.
-constexpr std::int64_t endless_size = std::int64_t{1} << 40;
-
-// The main form, its name to come from a pipe that has sent nothing.
-std::unique_ptr<pty_session> start_at_piped_form() {
+// The name to come from a pipe that sends nothing until the test writes to it.
+pty_session::options name_from_a_pipe() {
     pty_session::options how;
     how.standard_input = pty_session::input::pipe;
-    auto session = std::make_unique<pty_session>(ZK_BINARY, how);
-    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
-    session->send(" ");
-    EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
-    return session;
+    return how;
 }
 
 // What ends the program, typed or sent, and the status it ends with.
@@ -61,7 +53,7 @@ const auto interruption_name = [](const auto& info) { return std::string(info.pa
 class interrupts_at_the_pipe_wait : public ::testing::TestWithParam<interruption> {};
 
 TEST_P(interrupts_at_the_pipe_wait, end_the_program_and_give_the_terminal_back) {
-    const auto session = start_at_piped_form();
+    const auto session = start_at_form(name_from_a_pipe());
     interrupt(*session, GetParam());
     EXPECT_EQ(session->wait_exit(), exited_with(GetParam().status)) << session->screen_dump();
     expect_terminal_given_back_below_the_screen(*session);
@@ -85,16 +77,13 @@ TEST_P(interrupts_during_the_count, stop_it_and_end_the_program_with_the_termina
 INSTANTIATE_TEST_SUITE_P(interruptions, interrupts_during_the_count, interruptions, interruption_name);
 
 TEST(interrupts_at_the_pipe_wait, keys_typed_meanwhile_wait_for_the_key_reads_that_follow) {
-    const auto session = start_at_piped_form();
+    const auto session = start_at_form(name_from_a_pipe());
     session->send("xR");  // for the end prompt: x is ignored there, R starts the next pass
     session->write_input("brak.txt\n");
     ASSERT_TRUE(reaches(*session, waiting_for_name, "a new pass, waiting for the pipe"));
     session->close_input();
     ASSERT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 TEST(interrupts_during_the_count, keys_typed_meanwhile_wait_for_the_key_reads_that_follow) {

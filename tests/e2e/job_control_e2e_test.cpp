@@ -22,11 +22,7 @@ using test_support::exited_with;
 std::unique_ptr<pty_session> start_as_job() {
     pty_session::options how;
     how.arguments = {ZK_BINARY};
-    auto session = std::make_unique<pty_session>(ZK_TOOL_job_shell, how);
-    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
-    session->send(" ");
-    EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
-    return session;
+    return start_at_form(ZK_TOOL_job_shell, how);
 }
 
 // The steering signals job_shell takes.
@@ -83,10 +79,7 @@ TEST(job_control, a_stop_gives_the_terminal_back_and_fg_takes_it_again_with_the_
     session->signal(continue_in_foreground);
     ASSERT_TRUE(reaches(*session, form_repainted_with("ab"), "the form repainted"));
     expect_the_name_to_open(*session, ".txt");
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
     expect_terminal_given_back_below_the_screen(*session);
 }
 
@@ -107,8 +100,7 @@ TEST(job_control, a_job_continued_in_the_background_stops_at_once_and_goes_on_in
 
 TEST(job_control, a_stop_during_the_count_gives_the_terminal_back_and_the_count_goes_on_after_fg) {
     const test_files files;
-    if (!files.write_sparse("ogromny.txt", std::int64_t{1} << 40, "abc"))
-        GTEST_SKIP() << "no sparse files on this file system";
+    if (!files.write_sparse("ogromny.txt", endless_size, "abc")) GTEST_SKIP() << "no sparse files on this file system";
     const auto session = start_as_job();
     session->send("ogromny.txt\r");
     ASSERT_TRUE(reaches(*session, shows_progress, "the counting's progress"));

@@ -11,7 +11,6 @@
 namespace {
 
 using namespace dialogue;
-using test_support::exited_with;
 
 struct test_file {
     std::string name;
@@ -27,12 +26,6 @@ struct typed_name_case {
 };
 
 void PrintTo(const typed_name_case& c, std::ostream* out) { *out << c.name; }
-
-std::string times(int count, const std::string& text) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += text;
-    return out;
-}
 
 class names_typed : public ::testing::TestWithParam<typed_name_case> {};
 
@@ -63,8 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         typed_name_case{"polish_letters", "zażółć.txt", {{"zażółć.txt", "12"}}, "zażółć.txt", "2"},
         // The limit counts the characters shown, not the bytes (158 of them here). The
         // field shows the tail, up to where the total begins.
-        typed_name_case{"seventy_nine_polish_letters", times(79, a_ogonek), {{times(79, a_ogonek), "12"}},
-                        times(19, a_ogonek), "2"},
+        typed_name_case{"seventy_nine_polish_letters",
+                        repeated_text(a_ogonek, 79),
+                        {{repeated_text(a_ogonek, 79), "12"}},
+                        repeated_text(a_ogonek, 19),
+                        "2"},
         // A terminal's reply to a colour query, arriving in the middle of the typing.
         typed_name_case{"a_terminal_reply_inside",
                         "ab\x1b]11;rgb:0000/0000/0000\x1b\\.txt",
@@ -75,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(names_typed_too_long, eighty_polish_letters_are_a_bad_name) {
     const test_files files;
-    files.write(times(79, a_ogonek), "12");
+    files.write(repeated_text(a_ogonek, 79), "12");
     const auto session = start_at_form();
-    session->send(times(80, a_ogonek) + "\r");
+    session->send(repeated_text(a_ogonek, 80) + "\r");
     EXPECT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
 }
 
@@ -122,10 +118,7 @@ TEST(terminal_strings, at_a_key_wait_are_no_keys) {
     session->send("ab.txt\r");
     ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
     session->send("\x1b]11;rgb:RRRR/rrrr/0000\x1b\\\x1bPR\x1b\\");
-    session->send(escape);
-    ASSERT_TRUE(reaches(*session, at_closing_screen, "the closing screen"));
-    session->send(" ");
-    EXPECT_EQ(session->wait_exit(), exited_with(0));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 }  // namespace

@@ -20,10 +20,7 @@ TEST(progress, a_long_count_shows_its_per_cent_on_row_25_and_the_dialogue_goes_o
     const test_files files;
     if (!files.write_sparse("duzy.txt", large_size + 3, "abc")) GTEST_SKIP() << "no sparse files on this file system";
 
-    const auto session = [] {
-        const program_on_one_core one_core;
-        return start_at_form();
-    }();
+    const auto session = start_at_form_on_one_core();
     session->send("duzy.txt\r");
     EXPECT_TRUE(reaches(*session, shows_progress, "the counting's progress"));
     ASSERT_TRUE(session->wait_until(waiting_at(end_prompt), counting_deadline)) << session->screen_dump();

@@ -157,10 +157,7 @@ std::string drawn_single(const std::string& glyph) {
 // The program through luit, `name` typed at its main form and counted: the session at the end
 // prompt, or nothing (the failure said) when it never gets there.
 std::unique_ptr<pty_session> analyse_through_luit(std::string_view name) {
-    auto session = std::make_unique<pty_session>(ZK_LUIT, through_luit({ZK_BINARY}));
-    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
-    session->send(" ");
-    EXPECT_TRUE(reaches(*session, waiting_for_name, "the main form"));
+    auto session = start_at_form(ZK_LUIT, through_luit({ZK_BINARY}));
     session->send(std::string(name) + "\r");
     const ::testing::AssertionResult counted = reaches(*session, waiting_at(end_prompt), "the end prompt");
     EXPECT_TRUE(counted);
@@ -207,8 +204,7 @@ TEST(terminal_in_latin_2, opens_the_file_whose_name_was_typed_in_latin_2) {
     const auto session = analyse_through_luit("zażółć.txt");
     ASSERT_TRUE(session);
     EXPECT_TRUE(shows(session->screen(), 37, 6, "zażółć.txt", white));
-    EXPECT_TRUE(shows(session->screen(), 56, 6, "Ilość znaków: ", light_grey));
-    EXPECT_TRUE(shows(session->screen(), 70, 6, "2 ", white)) << "the Latin-2 file's total";
+    EXPECT_TRUE(total_is(session->screen(), "2 ")) << "the Latin-2 file's total";
 }
 
 }  // namespace

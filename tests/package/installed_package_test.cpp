@@ -7,19 +7,18 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "dialogue_fixture.h"
+#include "scratch_dir.h"
 
 namespace {
 
 using namespace dialogue;
-using test_support::exited_with;
 namespace fs = std::filesystem;
 
 struct command_result {
@@ -49,16 +48,15 @@ std::string quoted(const fs::path& path) {
 class installed_package : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "zk_package_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        work_ = pattern;
-        const command_result made = run(quoted(ZK_CPACK) + " --config " + quoted(ZK_CPACK_CONFIG) + " -G DEB -B " +
-                                        quoted(work_ / "out") + " 2>&1");
+        work_.emplace();
+        const fs::path out = work_->path() / "out";
+        const command_result made =
+            run(quoted(ZK_CPACK) + " --config " + quoted(ZK_CPACK_CONFIG) + " -G DEB -B " + quoted(out) + " 2>&1");
         if (made.status != 0) {
             problem_ = "cpack failed:\n" + made.output;
             return;
         }
-        for (const auto& entry : fs::directory_iterator(work_ / "out"))
+        for (const auto& entry : fs::directory_iterator(out))
             if (entry.path().extension() == ".deb") package_ = entry.path();
         if (package_.empty()) {
             problem_ = "cpack made no .deb:\n" + made.output;
@@ -67,15 +65,13 @@ protected:
         const command_result unpacked = run("dpkg-deb -x " + quoted(package_) + " " + quoted(root()) + " 2>&1");
         if (unpacked.status != 0) problem_ = "dpkg-deb -x failed:\n" + unpacked.output;
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
-    }
+    static void TearDownTestSuite() { work_.reset(); }
     void SetUp() override { ASSERT_TRUE(problem_.empty()) << problem_; }
 
-    static fs::path root() { return work_ / "root"; }
+    static fs::path root() { return work_->path() / "root"; }
 
-    static inline fs::path work_;
+    // cpack's output and the unpacked root, removed after the suite.
+    static inline std::optional<test_support::scratch_dir> work_;
     static inline fs::path package_;
     static inline std::string problem_;
 };
@@ -100,17 +96,11 @@ TEST_F(installed_package, holds_the_program_its_manual_pages_copyright_and_chang
 TEST_F(installed_package, its_program_runs_from_the_unpacked_root_to_the_closing_screen) {
     const test_files files;
     files.write("tekst.txt", "Ala ma kota.\r\n");
-    pty_session session((root() / "usr/bin/zk_03_07").string());
-    ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
-    session.send(" ");
-    ASSERT_TRUE(reaches(session, waiting_for_name, "the main form"));
-    session.send("tekst.txt\r");
-    ASSERT_TRUE(reaches(session, waiting_at(end_prompt), "the end prompt"));
-    EXPECT_TRUE(total_is(session.screen(), "12"));
-    session.send(escape);
-    ASSERT_TRUE(reaches(session, at_closing_screen, "the closing screen"));
-    session.send(" ");
-    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    const auto session = start_at_form((root() / "usr/bin/zk_03_07").string());
+    session->send("tekst.txt\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
+    EXPECT_TRUE(total_is(session->screen(), "12"));
+    EXPECT_TRUE(ends_through_closing_screen(*session));
 }
 
 TEST_F(installed_package, man_finds_the_english_page_by_default_and_the_polish_one_for_polish) {

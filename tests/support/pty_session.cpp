@@ -296,8 +296,8 @@ std::string pty_session::screen_dump() const {
 }
 
 detached_run run_without_terminal(const std::string& program, const std::vector<std::string>& arguments,
-                                  std::chrono::milliseconds deadline, const std::vector<std::string>& environment) {
-    const exec_arguments exec(program, arguments, environment);
+                                  std::chrono::milliseconds deadline) {
+    const exec_arguments exec(program, arguments, {});
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) fail("pipe");

@@ -115,7 +115,6 @@ struct detached_run {
     std::string standard_error;
 };
 detached_run run_without_terminal(const std::string& program, const std::vector<std::string>& arguments = {},
-                                  std::chrono::milliseconds deadline = default_deadline,
-                                  const std::vector<std::string>& environment = {});
+                                  std::chrono::milliseconds deadline = default_deadline);
 
 }  // namespace test_support

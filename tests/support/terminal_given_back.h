@@ -8,8 +8,9 @@
 
 namespace test_support {
 
-// What every way out writes last but the fresh line: plain colours, the cursor shown,
-// wrapping back on.
+// What every way out writes near its end: plain colours, the cursor shown, wrapping back on.
+// After them come, where they apply, the line-drawing set left and the cursor placed on the
+// screen's last cell, and last the fresh line.
 inline constexpr std::string_view restored_modes = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 // Expects the terminal's settings as they were at the start, the modes restored, and the

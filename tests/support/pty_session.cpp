@@ -295,9 +295,8 @@ std::string pty_session::screen_dump() const {
     return dump;
 }
 
-detached_run run_without_terminal(const std::string& program, const std::vector<std::string>& arguments,
-                                  std::chrono::milliseconds deadline) {
-    const exec_arguments exec(program, arguments, {});
+detached_run run_without_terminal(const std::string& program) {
+    const exec_arguments exec(program, {}, {});
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) fail("pipe");
@@ -318,7 +317,7 @@ detached_run run_without_terminal(const std::string& program, const std::vector<
     set_nonblocking(err[0]);
 
     detached_run run;
-    const auto until = clock::now() + deadline;
+    const auto until = clock::now() + default_deadline;
     const child_watch watch(child);
     bool out_open = true;
     bool err_open = true;

@@ -114,7 +114,7 @@ struct detached_run {
     std::string standard_output;
     std::string standard_error;
 };
-detached_run run_without_terminal(const std::string& program, const std::vector<std::string>& arguments = {},
-                                  std::chrono::milliseconds deadline = default_deadline);
+// The program runs with no arguments, for at most the default deadline.
+detached_run run_without_terminal(const std::string& program);
 
 }  // namespace test_support

@@ -34,10 +34,6 @@ double processor_seconds(pid_t pid) {
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-bool shows(const test_support::vterm_screen& s, int row, std::string_view text) {
-    return s.row_text(row).find(text) != std::string::npos;
-}
-
 void paste_into_the_name_field(benchmark::State& state, std::string_view unit) {
     std::string paste;
     while (paste.size() < mebibyte) paste += unit;
@@ -52,14 +48,14 @@ void paste_into_the_name_field(benchmark::State& state, std::string_view unit) {
     session.send(" ");
     double processor = 0;
     for ([[maybe_unused]] auto _ : state) {
-        if (!session.wait_until([](const auto& s) { return shows(s, 25, "Wpisz poprawną nazwę pliku"); })) {
+        if (!session.wait_until([](const auto& s) { return s.row_holds(25, "Wpisz poprawną nazwę pliku"); })) {
             state.SkipWithError("no name prompt");
             return;
         }
         const double before = processor_seconds(session.pid());
         const auto start = clock_type::now();
         session.send(paste);
-        if (!session.wait_until([](const auto& s) { return shows(s, 25, "Błedna nazwa pliku!"); },
+        if (!session.wait_until([](const auto& s) { return s.row_holds(25, "Błedna nazwa pliku!"); },
                                 std::chrono::seconds(120))) {
             state.SkipWithError("the paste was never answered");
             return;

@@ -20,10 +20,6 @@ using clock_type = std::chrono::steady_clock;
 
 enum class wait_kind { key, pipe, count };
 
-bool row_shows(const test_support::vterm_screen& s, int row, std::string_view text) {
-    return s.row_text(row).find(text) != std::string::npos;
-}
-
 // A terabyte of hole with a little text at its end: counting it takes far longer than a run.
 std::string endless_file() {
     char name[] = "/tmp/zk_signal_latency_XXXXXX";
@@ -49,13 +45,13 @@ void signal_to_end(benchmark::State& state, wait_kind where, int sig) {
             break;
         }
         session.send(" ");
-        if (!session.wait_until([](const auto& s) { return row_shows(s, 25, "Wpisz poprawną nazwę pliku"); })) {
+        if (!session.wait_until([](const auto& s) { return s.row_holds(25, "Wpisz poprawną nazwę pliku"); })) {
             state.SkipWithError("no name prompt");
             break;
         }
         if (where == wait_kind::count) {
             session.send(file + "\r");
-            if (!session.wait_until([](const auto& s) { return row_shows(s, 25, "Zliczanie znaków"); })) {
+            if (!session.wait_until([](const auto& s) { return s.row_holds(25, "Zliczanie znaków"); })) {
                 state.SkipWithError("no counting");
                 break;
             }

@@ -268,7 +268,7 @@ bool pty_session::wait_for_text(std::string_view text, std::chrono::milliseconds
     return wait_until(
         [text](const vterm_screen& s) {
             for (int row = 1; row <= s.rows(); ++row)
-                if (s.row_text(row).find(text) != std::string::npos) return true;
+                if (s.row_holds(row, text)) return true;
             return false;
         },
         deadline);

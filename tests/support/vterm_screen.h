@@ -47,6 +47,8 @@ public:
     int background(int column, int row) const { return cell(column, row).background; }
     // A whole row as UTF-8, one character per column (trailing blanks kept).
     std::string row_text(int row) const;
+    // Whether `text` stands somewhere in that row.
+    bool row_holds(int row, std::string_view text) const { return row_text(row).find(text) != std::string::npos; }
 
     int cursor_column() const;
     int cursor_row() const;

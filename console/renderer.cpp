@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "cell_glyphs.h"
-
 namespace console {
 
 namespace {

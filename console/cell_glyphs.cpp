@@ -1,28 +1,14 @@
 #include "cell_glyphs.h"
 
-#include <array>
-#include <cstddef>
-#include <string>
-
 #include "cp852.h"
 
 namespace console {
-namespace {
 
-struct cell_glyphs {
-    std::array<std::string, 256> utf8;
-    cell_glyphs() {
-        for (std::size_t b = 0; b < 256; ++b) text::append_utf8(utf8[b], text::cp852_glyphs[b]);
-        utf8[0xF0].assign(1, '-');
-        utf8[0xFF].assign(1, ' ');
-    }
-};
-
-}  // namespace
-
-std::string_view cp852_cell_utf8(std::uint8_t byte) {
-    static const cell_glyphs glyphs;
-    return glyphs.utf8[byte];
+char32_t cp852_cell_character(std::uint8_t byte) {
+    if (byte == 0xF0) return U'-';
+    if (byte == 0xFF) return U' ';
+    // cppcheck-suppress containerOutOfBounds ; every byte value has its entry among the 256
+    return text::cp852_glyphs[byte];
 }
 
 }  // namespace console

@@ -1,14 +1,13 @@
-// What the terminal is sent to show the byte of one screen cell.
+// The character the terminal is sent to show the byte of one screen cell.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace console {
 
-// The UTF-8 bytes that show a cell's byte in exactly one terminal column. The soft hyphen
-// (0xF0) would take no column on many terminals, so it shows as a hyphen; the no-break
-// space (0xFF) as a space, and 0 as a blank.
-std::string_view cp852_cell_utf8(std::uint8_t byte);
+// The character that shows a cell's byte in exactly one terminal column: its code page 852
+// glyph, except the soft hyphen (0xF0), which would take no column on many terminals and
+// shows as a hyphen, and the no-break space (0xFF), which shows as a space; 0 is a blank.
+char32_t cp852_cell_character(std::uint8_t byte);
 
 }  // namespace console

@@ -186,13 +186,13 @@ outcome single_shift_sequence(std::string_view bytes) {
 
 // A byte of a one-byte character set: the key of the character it stands for, or dropped
 // when it stands for none.
-outcome eight_bit_character(std::string_view bytes, const key_decoder::eight_bit_characters& characters) {
-    const char32_t c = characters[static_cast<unsigned char>(bytes[0]) - 0x80];
-    if (c == 0) return drop(1);
-    return give(character_key(c), 1);
+outcome eight_bit_character(std::string_view bytes, const character_set& set) {
+    const std::optional<char32_t> c = set.character_of(static_cast<std::uint8_t>(bytes[0]));
+    if (!c) return drop(1);
+    return give(character_key(*c), 1);
 }
 
-outcome escape_sequence(std::string_view bytes, const key_decoder::eight_bit_characters* eight_bit) {
+outcome escape_sequence(std::string_view bytes, const character_set& set) {
     if (bytes.size() < 2) return incomplete;
     const char second = bytes[1];
     if (second == '[') return control_sequence(bytes);
@@ -201,17 +201,17 @@ outcome escape_sequence(std::string_view bytes, const key_decoder::eight_bit_cha
     // The strings a terminal sends unasked (replies to queries of colours and the like):
     // OSC, DCS, SOS, PM and APC.
     if (second == ']' || second == 'P' || second == 'X' || second == '^' || second == '_') return string_start;
-    if (between(second, 0x00, 0x7F) || eight_bit) return drop(2);  // Alt and a key: no key here
+    if (between(second, 0x00, 0x7F) || !set.is_utf8()) return drop(2);  // Alt and a key: no key here
     const outcome alt_character = utf8_character(bytes.substr(1));
     if (alt_character.what == outcome::kind::incomplete) return incomplete;
     return drop(1 + alt_character.length);
 }
 
-outcome decode(std::string_view bytes, const key_decoder::eight_bit_characters* eight_bit) {
+outcome decode(std::string_view bytes, const character_set& set) {
     const char first = bytes[0];
-    if (first == esc) return escape_sequence(bytes, eight_bit);
+    if (first == esc) return escape_sequence(bytes, set);
     if (between(first, 0x00, 0x7F)) return give(character(first), 1);
-    if (eight_bit) return eight_bit_character(bytes, *eight_bit);
+    if (!set.is_utf8()) return eight_bit_character(bytes, set);
     return utf8_character(bytes);
 }
 
@@ -223,24 +223,16 @@ constexpr std::size_t closed_from(std::size_t closed_end, std::size_t at) {
 
 // `bytes` begin with `closed` bytes that no more will follow, as expire() said: something
 // still unfinished within them is settled now.
-outcome resolve(std::string_view bytes, std::size_t closed, const key_decoder::eight_bit_characters* eight_bit) {
-    if (closed == 0) return decode(bytes, eight_bit);
+outcome resolve(std::string_view bytes, std::size_t closed, const character_set& set) {
+    if (closed == 0) return decode(bytes, set);
     const std::string_view settled = bytes.substr(0, closed);
-    const outcome result = decode(settled, eight_bit);
+    const outcome result = decode(settled, set);
     if (result.what == outcome::kind::key || result.what == outcome::kind::drop) return result;
     if (settled.size() == 1 && settled[0] == esc) return give(esc_key, 1);
     return drop(settled.size());
 }
 
 }  // namespace
-
-key_decoder::key_decoder(const character_set& set) {
-    if (set.is_utf8()) return;
-    eight_bit_characters characters{};
-    for (std::size_t byte = 0x80; byte < 0x100; ++byte)
-        characters[byte - 0x80] = set.character_of(static_cast<std::uint8_t>(byte)).value_or(0);
-    eight_bit_ = characters;
-}
 
 void key_decoder::feed(std::string_view bytes) {
     // Expired bytes not read yet are settled now, or the newer bytes would join them.
@@ -266,7 +258,7 @@ std::optional<key> key_decoder::decode() {
             continue;
         }
         const std::string_view rest = std::string_view(buffer_).substr(start_);
-        const outcome result = resolve(rest, closed_from(closed_end_, start_), eight_bit_ ? &*eight_bit_ : nullptr);
+        const outcome result = resolve(rest, closed_from(closed_end_, start_), set_);
         if (result.what == outcome::kind::incomplete) return std::nullopt;
         if (result.what == outcome::kind::overlong) {
             // Keep it a sequence that matches no key, so that its remaining bytes are
@@ -317,7 +309,7 @@ bool key_decoder::waiting_for_more() const {
     if (in_string_) return true;
     const std::string_view bytes = buffer_;
     for (std::size_t at = start_; at < bytes.size();) {
-        const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at), eight_bit_ ? &*eight_bit_ : nullptr);
+        const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at), set_);
         if (result.what != outcome::kind::key && result.what != outcome::kind::drop) return true;
         at += result.length;
     }

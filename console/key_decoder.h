@@ -3,7 +3,6 @@
 // codes. Reports and strings the terminal sends of its own accord give no key.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -28,7 +27,7 @@ public:
     // Keys typed in UTF-8.
     key_decoder() = default;
     // Keys typed in `set`: a one-byte set's bytes above 127 are its characters.
-    explicit key_decoder(const character_set& set);
+    explicit key_decoder(const character_set& set) : set_(set) {}
 
     // Bytes as read from the terminal, in any split.
     void feed(std::string_view bytes);
@@ -42,17 +41,13 @@ public:
     // 27, anything else begun is dropped (a string too).
     void expire();
 
-    // The character each byte above 127 stands for in a one-byte set, 0 when it stands for
-    // none; nothing while keys come in UTF-8.
-    using eight_bit_characters = std::array<char32_t, 128>;
-
 private:
     std::optional<key> decode();  // the next key of the buffer itself
     // Drops the string's bytes from start_ on; true once its end has been found (BEL for an
     // OSC, ESC \, or CAN, SUB or another ESC that cuts it short).
     bool skip_string();
 
-    std::optional<eight_bit_characters> eight_bit_;
+    character_set set_;  // the set keys are typed in
 
     std::string buffer_;
     std::size_t start_ = 0;       // bytes before it are decoded already

@@ -16,8 +16,7 @@ public:
         std::size_t begun = 0;  // bytes of a character not complete yet
         for (const char c : bytes) {
             const auto byte = static_cast<std::uint8_t>(c);
-            const bool continuation = byte >= 0x80 && byte < 0xC0;
-            if (decoder.in_character() && !continuation) {  // the character begun is abandoned
+            if (decoder.in_character() && !text::is_utf8_continuation(byte)) {  // the character begun is abandoned
                 out.append(begun, static_cast<char>(stand_in));
                 begun = 0;
             }

@@ -1,8 +1,9 @@
 #include "renderer.h"
 
 #include <algorithm>
-
-#include "cell_glyphs.h"
+#include <array>
+#include <cstddef>
+#include <span>
 
 namespace console {
 
@@ -11,11 +12,6 @@ namespace {
 // The ANSI colour number of each of the eight PC colours: the PC order has blue and red,
 // cyan and brown swapped against ANSI's.
 constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void append_parameter(std::string& out, int parameter) {
-    out += std::to_string(parameter);
-    out += ansi::parameter_separator;
-}
 
 }  // namespace
 
@@ -87,12 +83,13 @@ void renderer::set_colours(std::string& out, int foreground, int background) {
     const int bg = ansi_colour[background];
     if (controls_.ansi_colours) {
         // Both colours every time: the terminal's own defaults are never what the screen means.
-        out += ansi::control_sequence;
-        if (reset) append_parameter(out, ansi::reset_parameter);
-        if (bold && !bold_) append_parameter(out, ansi::bold_parameter);
-        append_parameter(out, fg < 8 ? ansi::foreground_base + fg : ansi::bright_foreground_base + fg - 8);
-        out += std::to_string(ansi::background_base + bg);
-        out += ansi::colours_end;
+        std::array<int, 4> parameters{};
+        std::size_t count = 0;
+        if (reset) parameters[count++] = ansi::reset_parameter;
+        if (bold && !bold_) parameters[count++] = ansi::bold_parameter;
+        parameters[count++] = fg < 8 ? ansi::foreground_base + fg : ansi::bright_foreground_base + fg - 8;
+        parameters[count++] = ansi::background_base + bg;
+        out += ansi::colour_sequence(std::span(parameters).first(count));
     } else {
         if (reset) {
             out += controls_.attributes_off;

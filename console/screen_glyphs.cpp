@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "cell_glyphs.h"
-#include "utf8_decoder.h"
+#include "cp852.h"
 
 namespace console {
 
@@ -29,14 +29,6 @@ constexpr frame_glyph frame_glyphs[] = {
 
 constexpr char stand_in = '?';
 
-// The one character a cell byte shows (see cp852_cell_utf8).
-char32_t cell_character(std::uint8_t byte) {
-    text::utf8_decoder decoder;
-    std::optional<char32_t> c;
-    for (const char b : cp852_cell_utf8(byte)) c = decoder.feed_unicode(static_cast<std::uint8_t>(b));
-    return c.value_or(U' ');
-}
-
 screen_glyph one_byte(char byte, bool line_drawing = false) { return {std::string(1, byte), line_drawing}; }
 
 screen_glyph one_byte_glyph(char32_t c, const character_set& set, const terminal_controls& controls) {
@@ -54,7 +46,7 @@ screen_glyph one_byte_glyph(char32_t c, const character_set& set, const terminal
 screen_glyphs make_utf8_glyphs() {
     screen_glyphs glyphs;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        glyphs[byte].bytes = cp852_cell_utf8(static_cast<std::uint8_t>(byte));
+        text::append_utf8(glyphs[byte].bytes, cp852_cell_character(static_cast<std::uint8_t>(byte)));
     return glyphs;
 }
 
@@ -69,7 +61,7 @@ screen_glyphs glyphs_for(const character_set& set, const terminal_controls& cont
     if (set.is_utf8()) return utf8_glyphs();
     screen_glyphs glyphs;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        glyphs[byte] = one_byte_glyph(cell_character(static_cast<std::uint8_t>(byte)), set, controls);
+        glyphs[byte] = one_byte_glyph(cp852_cell_character(static_cast<std::uint8_t>(byte)), set, controls);
     return glyphs;
 }
 

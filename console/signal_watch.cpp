@@ -124,8 +124,6 @@ std::optional<int> take() {
     }
 }
 
-bool ends_program(int sig) { return sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT; }
-
 void arm(int input_fd, const termios& settings, int output_fd, std::string_view sequence) {
     const int slot = 1 - crash.slot.load();
     auto& bytes = crash.sequence[static_cast<std::size_t>(slot)];

@@ -21,9 +21,6 @@ int pipe_fd();
 // The next noted signal, without waiting.
 std::optional<int> take();
 
-// A signal that ends the program; the terminal gives itself back and exits with 128 + it.
-bool ends_program(int sig);
-
 // What a crash gives back: `sequence` written to `output_fd`, then `settings` on
 // `input_fd`. Until disarm(), a crash does that before it ends the process.
 void arm(int input_fd, const termios& settings, int output_fd, std::string_view sequence);

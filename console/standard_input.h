@@ -8,8 +8,6 @@
 #include <span>
 #include <string>
 
-#include <vector>
-
 #include "backend.h"
 #include "name_encoding.h"
 #include "screen_model.h"

@@ -42,6 +42,8 @@ std::string clear_screen(const terminal_controls& controls) {
 
 constexpr char ctrl_c = '\x03';
 
+constexpr std::string_view no_terminal_for_keys = "brak terminala, z którego można czytać klawisze";
+
 // A sequence that has begun gets this long for its remaining bytes.
 constexpr int sequence_wait_ms = 25;
 
@@ -107,7 +109,7 @@ std::unique_ptr<terminal> terminal::open(std::string& why_not) {
     if (!::isatty(0)) {
         input_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
         if (input_fd < 0) {
-            why_not = characters.from_utf8("brak terminala, z którego można czytać klawisze");
+            why_not = characters.from_utf8(no_terminal_for_keys);
             return nullptr;
         }
         owns_input = true;
@@ -124,15 +126,14 @@ std::unique_ptr<terminal> terminal::open(std::string& why_not) {
             if (!owns_output) output_fd = input_fd;
         }
     }
-    const auto give_up = [&](const std::string& reason) {
+    const auto give_up = [&](std::string_view reason) {
         if (owns_input) ::close(input_fd);
         if (owns_output) ::close(output_fd);
         why_not = characters.from_utf8(reason);
         return nullptr;
     };
     auto saved = std::make_unique<saved_state>();
-    if (::tcgetattr(input_fd, &saved->settings) != 0 || !signal_watch::start())
-        return give_up("brak terminala, z którego można czytać klawisze");
+    if (::tcgetattr(input_fd, &saved->settings) != 0) return give_up(no_terminal_for_keys);
     terminfo_description description = read_terminfo(output_fd);
     if (!description.addresses_cursor) {
         const char* name = std::getenv("TERM");
@@ -140,6 +141,8 @@ std::unique_ptr<terminal> terminal::open(std::string& why_not) {
                        "\" nie umie ustawiać kursora, a program rysuje cały ekran " + std::to_string(screen_width) +
                        "×" + std::to_string(screen_height) + "; potrzebny terminal pełnoekranowy (np. xterm)");
     }
+    // Last, once nothing else can give up: a terminal not opened leaves no handlers behind.
+    if (!signal_watch::start()) return give_up(no_terminal_for_keys);
     std::unique_ptr<terminal> t(
         new terminal(input_fd, output_fd, owns_input, owns_output, std::move(description.controls), characters));
     t->saved_ = std::move(saved);

@@ -48,7 +48,9 @@ private:
     // The one place that gives it back as it was found, on every way out and at a stop;
     // a terminal given back already is left alone.
     void restore();
-    // What restore() writes: plain colours, the cursor shown, wrapping on, a fresh line.
+    // What restore() writes: the attributes off (the terminal's own colours, no bold), the
+    // cursor shown, wrapping on, the line-drawing set left where it was used, the cursor to
+    // the screen's last cell (not while the notice is shown), and a fresh line.
     std::string restoring_sequence() const;
     void show_notice(bool shown);
     // All of `bytes` to the terminal; a terminal that is gone asks for the end with 1.

@@ -15,12 +15,7 @@ std::string ansi_move(int column, int row) {
     return move;
 }
 
-std::string ansi_colour(int parameter) {
-    std::string sequence(ansi::control_sequence);
-    sequence += std::to_string(parameter);
-    sequence += ansi::colours_end;
-    return sequence;
-}
+std::string ansi_colour(int parameter) { return ansi::colour_sequence(std::array{parameter}); }
 
 terminal_controls make_ansi_controls() {
     terminal_controls c;
@@ -44,6 +39,16 @@ terminal_controls make_ansi_controls() {
 
 }  // namespace
 
+std::string ansi::colour_sequence(std::span<const int> parameters) {
+    std::string sequence(control_sequence);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0) sequence += parameter_separator;
+        sequence += std::to_string(parameters[i]);
+    }
+    sequence += colours_end;
+    return sequence;
+}
+
 const std::string& terminal_controls::move_to(int column, int row) const {
     return moves[cell_index(column, row)];
 }
@@ -57,14 +62,8 @@ std::string plain_colours(const terminal_controls& controls) {
     constexpr int grey = 7;
     constexpr int black = 0;
     if (!controls.ansi_colours) return controls.attributes_off + controls.foreground[grey] + controls.background[black];
-    std::string sequence(ansi::control_sequence);
-    sequence += std::to_string(ansi::reset_parameter);
-    sequence += ansi::parameter_separator;
-    sequence += std::to_string(ansi::foreground_base + grey);
-    sequence += ansi::parameter_separator;
-    sequence += std::to_string(ansi::background_base + black);
-    sequence += ansi::colours_end;
-    return sequence;
+    return ansi::colour_sequence(
+        std::array{ansi::reset_parameter, ansi::foreground_base + grey, ansi::background_base + black});
 }
 
 bool ansi_moves(const std::vector<std::string>& moves) { return moves == ansi_controls().moves; }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ inline constexpr int bold_parameter = 1;
 inline constexpr int foreground_base = 30;         // + the ANSI colour 0-7
 inline constexpr int bright_foreground_base = 90;  // + the ANSI colour of 8-15, less 8
 inline constexpr int background_base = 40;
+
+// The colours sequence of `parameters`, in that order: ESC [ p;p;...;p m.
+std::string colour_sequence(std::span<const int> parameters);
 
 }  // namespace ansi
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "cell_glyphs.h"
 #include "cp852.h"
+#include "screen_glyphs.h"
 
 namespace test_support {
 
@@ -155,7 +155,7 @@ std::string vterm_screen::take_replies() {
         for (int column = 1; column <= console::screen_width; ++column) {
             const console::cell& wanted = model.at(column, row);
             const screen_cell shown = screen.cell(column, row);
-            const std::string_view glyph = console::cp852_cell_utf8(wanted.byte);
+            const std::string& glyph = console::utf8_glyphs()[wanted.byte].bytes;
             if (shown.text != glyph || shown.foreground != wanted.foreground ||
                 shown.background != wanted.background) {
                 char byte[8];

@@ -153,7 +153,7 @@ int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugos
     return 0;
 }
 
-analysis::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc) {
+console::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc) {
     if (max_ilosc == 0) return {0, 0};
     return {ilosc, max_ilosc};
 }
@@ -295,7 +295,7 @@ int main() {
 
     zk_intro(1);
     while (true) {
-        // 1. Reset.
+        // Reset.
         dobry_plik = 1;
         suma = 0;
         max_ilosc = 0;
@@ -304,7 +304,7 @@ int main() {
         bajty_nazwy_pliku.clear();
         nr_elementu = 0;
 
-        // 2-4. The main form.
+        // The main form.
         window(1, 1, 80, 25);
         clrscr();
         zk_okno_01(1, 1, 80, 24, 15);
@@ -319,7 +319,7 @@ int main() {
         cprintf("Podaj nazwę analizowanego pliku: "_cp852);
         zk_komunikat_wprowadzanie();
 
-        // 6-7. The name, echoed in the input field.
+        // The name, echoed in the input field.
         window(37, 6, 78, 6);
         textcolor(15);
         clrscr();
@@ -327,14 +327,14 @@ int main() {
         console::read_word(nazwa_pliku, bajty_nazwy_pliku);
         textcolor(15);
 
-        // 8. Open.
+        // Open.
         std::optional<analysis::text_file> czytaj_plik;
         czytaj_plik.emplace(bajty_nazwy_pliku);
         if (czytaj_plik->fail()) {
             zk_komunikat_nazwa();
             dobry_plik = 0;
         } else {
-            // 9-10. Count; a read error ends the program at once.
+            // Count; a read error ends the program at once.
             // The counting reports every interval, and the console is looked at each time; the
             // status line shows the progress once the first report's delay has passed.
             postep_liczenia postep;
@@ -351,26 +351,26 @@ int main() {
                 return 1;
             }
 
-            // 11. Statistics.
+            // Statistics.
             for (nr_elementu = 32; nr_elementu <= 255; ++nr_elementu) {
                 suma += tablica_znakow[nr_elementu];
                 if (tablica_znakow[nr_elementu] > max_ilosc) max_ilosc = tablica_znakow[nr_elementu];
             }
 
-            // 12. Total.
+            // Total.
             window(37, 6, 78, 6);
             textcolor(7);
             gotoxy(20, 1);
             cprintf("Ilość znaków: "_cp852);
             textcolor(15);
-            cprintf("%d", analysis::compact_count{suma, cyfry_sumy});
+            cprintf("%d", console::compact_count{suma, cyfry_sumy});
 
-            // 13. Table header.
+            // Table header.
             window(3, 9, 78, 9);
             textcolor(10);
             cprintf(" ZNAK KOD   ILOŚĆ  %                   PASEK"_cp852);
 
-            // 14-17. The listing, a page at a time.
+            // The listing, a page at a time.
             window(3, 10, 78, 22);
             nr_wiersza = 0;
             for (nr_elementu = 32; nr_elementu <= 255; ++nr_elementu) {
@@ -384,7 +384,7 @@ int main() {
                 gotoxy(7, nr_wiersza);
                 cprintf("%d", nr_elementu);
                 gotoxy(13, nr_wiersza);
-                cprintf("%d", analysis::compact_count{ilosc, cyfry_ilosci});
+                cprintf("%d", console::compact_count{ilosc, cyfry_ilosci});
                 gotoxy(19, nr_wiersza);
                 cprintf("%.2f", zk_procent(ilosc, suma));
                 gotoxy(27, nr_wiersza);
@@ -404,7 +404,7 @@ int main() {
             }
         }
 
-        // 18-20. The end prompt.
+        // The end prompt.
         if (dobry_plik == 1) zk_komunikat_koniec();
         czekaj_na({114, 82, 27});
         czytaj_plik.reset();

@@ -23,7 +23,7 @@ extern std::int64_t suma;
 extern std::int16_t nr_wiersza;
 
 int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugosc);
-analysis::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc);
+console::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc);
 int zk_okno_01(int x_lg, int y_lg, int x_pd, int y_pd, int kolor);
 int zk_intro(int tryb);
 int zk_komunikat_wprowadzanie();

@@ -30,10 +30,10 @@ std::string rendered(double value) {
     const int length = std::snprintf(text, sizeof text, "%.2f", value);
     return std::string(text, static_cast<std::size_t>(length));
 }
-std::string rendered(const analysis::compact_count& count) {
+std::string rendered(const console::compact_count& count) {
     return fuzz_reference::compact_count(count.value, count.cells);
 }
-std::string rendered(const analysis::exact_percent& percent) {
+std::string rendered(const console::exact_percent& percent) {
     std::string text;
     analysis::append_fixed2(text, percent);
     const std::string wrong = fuzz_reference::percent_mismatch(percent.part, percent.whole, text);
@@ -84,11 +84,11 @@ void check_screen(const std::string& expected, int foreground, int background) {
 }
 
 double any_double(FuzzedDataProvider& input) { return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>()); }
-analysis::compact_count any_count(FuzzedDataProvider& input) {
+console::compact_count any_count(FuzzedDataProvider& input) {
     const auto value = input.ConsumeIntegral<std::int64_t>();
     return {value, input.ConsumeIntegral<std::int8_t>()};
 }
-analysis::exact_percent any_percent(FuzzedDataProvider& input) {
+console::exact_percent any_percent(FuzzedDataProvider& input) {
     const auto part = input.ConsumeIntegral<std::int64_t>();
     return {part, input.ConsumeIntegral<std::int64_t>()};
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-using analysis::compact_count;
-using analysis::exact_percent;
+using console::compact_count;
+using console::exact_percent;
 using test_support::row_bytes;
 
 constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstddef>
 
-namespace analysis {
+namespace console {
 namespace {
 
 // GCC's 128-bit integer; __extension__ tells -Wpedantic it is meant.
@@ -84,4 +84,4 @@ void append_fixed2(std::string& out, const exact_percent& percent) {
     out.append(point, 2);
 }
 
-}  // namespace analysis
+}  // namespace console

@@ -11,8 +11,8 @@
 
 namespace {
 
-using analysis::compact_count;
-using analysis::exact_percent;
+using console::compact_count;
+using console::exact_percent;
 
 constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t min64 = std::numeric_limits<std::int64_t>::min();

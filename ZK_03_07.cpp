@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "cp852_literal.h"
+#include "scaled_quotient.h"
 #include "screen_model.h"
 #include "terminal_session.h"
 
@@ -28,10 +29,6 @@ std::int16_t nr_wiersza = 0;
 
 namespace {
 
-// The listing's columns: the count has six cells before the percentage, the total eight
-// before the input field's last cell.
-constexpr int cyfry_ilosci = 6;
-constexpr int cyfry_sumy = 8;
 constexpr int wierszy_na_strone = 13;
 constexpr int dlugosc_paska = 48;
 
@@ -141,9 +138,12 @@ void zk_koniec_paska_stanu() {
 }  // namespace
 
 int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugosc) {
-    if (max_ilosc == 0) return 0;
-    __extension__ using iloczyn = __int128;  // ilosc x max_dlugosc may pass 64 bits
-    const auto dlugosc = static_cast<std::int64_t>(iloczyn{ilosc} * max_dlugosc / max_ilosc);
+    // Counts are never negative; ilosc x max_dlugosc may pass 64 bits.
+    if (ilosc <= 0 || max_ilosc <= 0 || max_dlugosc <= 0) return 0;
+    const auto dlugosc = static_cast<std::int64_t>(
+        console::scale_and_divide(static_cast<std::uint64_t>(ilosc), static_cast<std::uint64_t>(max_dlugosc),
+                                  static_cast<std::uint64_t>(max_ilosc))
+            .quotient);
     static constexpr int kolory_pasm[] = {6, 4, 12, 3, 2, 10, 14};
     for (std::int64_t postep = 0; postep < dlugosc; ++postep) {
         const std::int64_t pasmo = postep / 6;

@@ -22,6 +22,12 @@ extern std::int64_t max_ilosc;
 extern std::int64_t suma;
 extern std::int16_t nr_wiersza;
 
+// The digits a count is shown with exactly before it is shortened: the listing's count fills
+// at most five of the six cells before the percentage, so that a blank always parts them;
+// the total has eight before the input field's last cell.
+inline constexpr int cyfry_ilosci = 5;
+inline constexpr int cyfry_sumy = 8;
+
 int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugosc);
 console::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc);
 int zk_okno_01(int x_lg, int y_lg, int x_pd, int y_pd, int kolor);

@@ -1,36 +1,28 @@
 #include "number_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
 
+#include "scaled_quotient.h"
+
 namespace console {
 namespace {
-
-// GCC's 128-bit integer; __extension__ tells -Wpedantic it is meant.
-__extension__ using uint128 = unsigned __int128;
-
-// The decimal digits of `value`, most significant first; `digits` must hold 40.
-std::size_t to_digits(uint128 value, char* digits) {
-    char reversed[40];
-    std::size_t n = 0;
-    do {
-        reversed[n++] = static_cast<char>('0' + static_cast<int>(value % 10));
-        value /= 10;
-    } while (value != 0);
-    for (std::size_t i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
-    return n;
-}
 
 std::uint64_t magnitude(std::int64_t value) {
     // Negating in unsigned arithmetic keeps INT64_MIN whole.
     return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-void append_exact(std::string& out, std::int64_t value) {
+template <typename Integer>
+void append_exact(std::string& out, Integer value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
+}
+
+void append_two_digits(std::string& out, std::uint64_t value) {
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -41,10 +33,10 @@ void append_decimal(std::string& out, const compact_count& count) {
         append_exact(out, count.value);
         return;
     }
-    char digits[40];
-    const std::size_t length = to_digits(static_cast<std::uint64_t>(count.value), digits);
+    char digits[24];
+    const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, count.value).ptr - digits);
     if (static_cast<std::ptrdiff_t>(length) <= count.cells) {
-        append_exact(out, count.value);
+        out.append(digits, length);
         return;
     }
     // A group of three digits per suffix; what is left in front (1 to 3 digits) is the
@@ -65,23 +57,31 @@ void append_fixed2(std::string& out, const exact_percent& percent) {
         out += "0.00";
         return;
     }
-    // Hundredths of a per cent: 10000 x part / whole, exact in 128 bits for any 64-bit part.
-    const uint128 scaled = static_cast<uint128>(magnitude(percent.part)) * 10000;
+    // Hundredths of a per cent, 10000 x part / whole, as whole multiples of 10000 and the
+    // hundredths below them: the product itself may pass 64 bits.
+    const std::uint64_t part = magnitude(percent.part);
     const std::uint64_t whole = magnitude(percent.whole);
-    uint128 hundredths = scaled / whole;
-    const uint128 remainder = scaled % whole;
-    const uint128 twice = remainder * 2;
+    std::uint64_t ten_thousands = part / whole;
+    const scaled_quotient below = scale_fraction(part % whole, 10000, whole);
+    std::uint64_t hundredths = below.quotient;
+    // The remainder is below the whole, which is at most 2^63: twice it still fits.
+    const std::uint64_t twice = below.remainder * 2;
     if (twice > whole || (twice == whole && hundredths % 2 == 1)) ++hundredths;
+    if (hundredths == 10000) {
+        hundredths = 0;
+        ++ten_thousands;
+    }
 
     if ((percent.part < 0) != (percent.whole < 0)) out += '-';
-    // At least one digit before the point: fewer than three digits are padded with zeros.
-    char digits[42] = {'0', '0'};
-    const std::size_t length = to_digits(hundredths, digits + 2);
-    const char* point = digits + length;  // two digits follow it
-    const char* first = std::min<const char*>(digits + 2, point - 1);
-    out.append(first, point);
+    // At least one digit before the point.
+    if (ten_thousands == 0) {
+        append_exact(out, hundredths / 100);
+    } else {
+        append_exact(out, ten_thousands);
+        append_two_digits(out, hundredths / 100);
+    }
     out += '.';
-    out.append(point, 2);
+    append_two_digits(out, hundredths % 100);
 }
 
 }  // namespace console

@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = input.ConsumeIntegral<std::int64_t>();
 
     std::string count;
-    analysis::append_decimal(count, console::compact_count{value, cells});
+    console::append_decimal(count, console::compact_count{value, cells});
     const std::string expected = fuzz_reference::compact_count(value, cells);
     FUZZ_CHECK(count == expected, "compact_count{" + std::to_string(value) + ", " + std::to_string(cells) +
                                       "} gives " + count + ", expected " + expected);
 
     std::string percent;
-    analysis::append_fixed2(percent, console::exact_percent{part, whole});
+    console::append_fixed2(percent, console::exact_percent{part, whole});
     const std::string wrong = fuzz_reference::percent_mismatch(part, whole, percent);
     FUZZ_CHECK(wrong.empty(), "exact_percent{" + std::to_string(part) + ", " + std::to_string(whole) +
                                   "} gives " + percent + ": " + wrong);

@@ -47,8 +47,9 @@ TEST_P(compact_count_text, shows_digits_that_fit_else_three_cut_digits_and_suffi
 INSTANTIATE_TEST_SUITE_P(
     cases, compact_count_text,
     testing::Values(
-        // Exact while the digits fit: the count column's 6 cells, the total's 8.
-        count_case{0, 6, "0"}, count_case{7, 6, "7"}, count_case{999999, 6, "999999"},
+        // Exact while the digits fit: the count column's 5 digits, the total's 8.
+        count_case{0, 5, "0"}, count_case{7, 5, "7"}, count_case{99999, 5, "99999"},
+        count_case{100000, 5, "100k"}, count_case{123456, 5, "123k"}, count_case{999999, 6, "999999"},
         count_case{1000000, 6, "1.00M"}, count_case{99999999, 8, "99999999"},
         count_case{100000000, 8, "100M"},
         // Three significant digits, cut and never rounded up.
@@ -102,10 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
         percent_case{max64 / 2, max64, "50.00"}, percent_case{1, max64, "0.00"},
         // More than the whole cannot come from the program, but still computes.
         percent_case{5, 2, "250.00"}, percent_case{max64, 1, "922337203685477580700.00"},
-        percent_case{-1, 800, "-0.12"}));
+        percent_case{-1, 800, "-0.12"},
+        // Counts near 2^63, and beside 2^32, where the arithmetic carries past a 32-bit word.
+        percent_case{std::int64_t{1} << 62, max64, "50.00"}, percent_case{max64, std::int64_t{1} << 62, "200.00"},
+        percent_case{max64, 3, "307445734561825860233.33"}, percent_case{max64 - 2, 6006, "153569297982930000.08"},
+        percent_case{4294967296, 8589934593, "50.00"}, percent_case{4294967295, 4294967296, "100.00"},
+        percent_case{123456, 323456, "38.17"}, percent_case{1, min64, "-0.00"}, percent_case{min64, min64, "100.00"},
+        percent_case{min64, 1, "-922337203685477580800.00"}));
 
 // The same share by schoolbook long division on the decimal digits of 100 x part, then
-// half-to-even on the third decimal and whatever remains.
+// half-to-even on the third decimal and whatever remains. Its remainder needs a wider
+// integer than 64 bits, which only 64-bit compilers have; the tables above run everywhere.
+#ifdef __SIZEOF_INT128__
 __extension__ using uint128 = unsigned __int128;
 
 std::string reference_percent(std::int64_t part, std::int64_t whole) {
@@ -165,5 +174,6 @@ TEST(exact_percent_text, matches_long_division_over_all_magnitudes) {
         ASSERT_EQ(text_of(exact_percent{part, whole}), reference_percent(part, whole)) << part << " of " << whole;
     }
 }
+#endif
 
 }  // namespace

@@ -150,17 +150,6 @@ TEST(dialogue_listing, shows_every_code_cell_by_cell_with_its_total) {
     for (int r = 6; r <= 13; ++r) EXPECT_EQ(listing_row(s, r), blanks(76)) << "listing row " << r;
 }
 
-TEST(dialogue_listing, a_count_past_six_digits_is_shown_short_and_the_total_whole) {
-    test_files files;
-    files.write("big.txt", repeated('a', 1234567) + "b");
-    const auto session = start_at_form();
-    ASSERT_TRUE(analyse(*session, "big.txt", end_prompt));
-    const vterm_screen& s = session->screen();
-    EXPECT_TRUE(total_is(s, "1234568"));
-    EXPECT_TRUE(shows_listed(s, 1, {"a", 97, "1.23M", "100.00", 48}, light_grey));
-    EXPECT_TRUE(shows_listed(s, 2, {"b", 98, "1", "0.00", 0}, cyan));
-}
-
 struct text_mode_case {
     const char* name;
     std::string bytes;
@@ -202,7 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      {{"~", 126, "1", "25.00", 48},
                                       {"ą", 165, "1", "25.00", 48},
                                       {"█", 219, "1", "25.00", 48},
-                                      {"■", 254, "1", "25.00", 48}}}),
+                                      {"■", 254, "1", "25.00", 48}}},
+                      // Five digits are shown whole; from six on a count is shortened, so that
+                      // a blank always parts it from its percentage; the total is whole.
+                      text_mode_case{"counts_of_six_digits_and_five",
+                                     repeated('a', 123456) + repeated('b', 200000) + repeated('c', 99999), "423455",
+                                     {{"a", 97, "123k", "29.15", 29},
+                                      {"b", 98, "200k", "47.23", 48},
+                                      {"c", 99, "99999", "23.62", 23}}},
+                      text_mode_case{"a_count_past_six_digits", repeated('a', 1234567) + "b", "1234568",
+                                     {{"a", 97, "1.23M", "100.00", 48}, {"b", 98, "1", "0.00", 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(dialogue_text_mode_twins, a_crlf_file_shows_as_its_lf_twin) {

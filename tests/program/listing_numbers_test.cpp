@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "ZK_03_07.h"
 #include "console.h"
 #include "number_text.h"
 #include "row_bytes.h"
@@ -18,9 +19,9 @@ using test_support::row_bytes;
 
 constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
 
-// The count column holds 6 cells before the percentage at column 19 of the listing, and the
-// total's 8 cells from column 70 stop short of the last cell of its one-row window, whose
-// filling would wrap and scroll the row away.
+// The count column holds 6 cells before the percentage at column 19 of the listing, of which
+// the count fills at most 5, and the total's 8 cells from column 70 stop short of the last
+// cell of its one-row window, whose filling would wrap and scroll the row away.
 class listing_numbers : public testing::Test {
 protected:
     void SetUp() override {
@@ -33,12 +34,14 @@ TEST_F(listing_numbers, listing_row_keeps_count_and_percentage_apart) {
     const struct {
         std::int64_t count;
         const char* row;  // screen columns 15 to 26
-    } rows[] = {{7, "7     74.59 "}, {999999, "99999974.59 "}, {1000000, "1.00M 74.59 "}, {max64, "9.22E 74.59 "}};
+    } rows[] = {{7, "7     74.59 "},      {99999, "99999 74.59 "},   {100000, "100k  74.59 "},
+                {123456, "123k  74.59 "}, {999999, "999k  74.59 "},  {1000000, "1.00M 74.59 "},
+                {max64, "9.22E 74.59 "}};
     for (const auto& r : rows) {
         window(3, 10, 78, 22);
         clrscr();
         gotoxy(13, 1);
-        cprintf("%d", compact_count{r.count, 6});
+        cprintf("%d", compact_count{r.count, cyfry_ilosci});
         gotoxy(19, 1);
         cprintf("%.2f", exact_percent{1303, 1747});
         EXPECT_EQ(row_bytes(console::screen(), 10, 15, 26), r.row) << r.count;
@@ -58,7 +61,7 @@ TEST_F(listing_numbers, total_stays_on_its_row) {
         clrscr();
         gotoxy(20, 1);
         cprintf("Ilosc znakow: ");
-        cprintf("%d", compact_count{t.total, 8});
+        cprintf("%d", compact_count{t.total, cyfry_sumy});
         EXPECT_EQ(row_bytes(console::screen(), 6, 56, 78), t.row) << t.total;
     }
 }

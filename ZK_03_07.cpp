@@ -12,7 +12,7 @@
 #include "cp852_literal.h"
 #include "scaled_quotient.h"
 #include "screen_model.h"
-#include "terminal_session.h"
+#include "session.h"
 
 using namespace text::literals;
 
@@ -86,12 +86,12 @@ public:
 
     std::stop_token zatrzymanie() const { return zatrzymanie_.get_token(); }
     // The status the program is to end with, when asked during the counting.
-    std::optional<int> koniec_programu() const { return koniec_programu_; }
+    std::optional<zk_system::exit_status> koniec_programu() const { return koniec_programu_; }
 
 private:
     int pokazany_ = -1;
     std::stop_source zatrzymanie_;
-    std::optional<int> koniec_programu_;
+    std::optional<zk_system::exit_status> koniec_programu_;
 };
 
 // Reads keys until one of `kody`. A key without a character comes as 0 and its scan code,
@@ -291,7 +291,7 @@ int zk_komunikat_postep(int procent) {
 }
 
 int main() {
-    const console::terminal_session terminal;
+    const console::session konsola;
 
     zk_intro(1);
     while (true) {

@@ -2,7 +2,9 @@
 
 #include <optional>
 
-#include "backend.h"
+#include "console_services.h"
+#include "device.h"
+#include "process_end.h"
 #include "screen_model.h"
 #include "standard_input.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 struct console_state {
     screen_model model;
-    backend* device = nullptr;
+    device* shown_on = nullptr;
     byte_source* standard_input = nullptr;
     std::optional<word_reader> words;
     std::optional<std::uint8_t> scan_code;  // the second code of a key without a character
@@ -22,13 +24,25 @@ console_state& state() {
     return s;
 }
 
+// The attached device, with the bells written since it was last called; null without one.
+device* ready_device() {
+    console_state& s = state();
+    if (s.shown_on)
+        if (const int bells = s.model.take_bells()) s.shown_on->ring(bells);
+    return s.shown_on;
+}
+
 }  // namespace
 
-screen_model& screen() { return state().model; }
+const screen_model& screen() { return state().model; }
 
-void attach(backend* device, byte_source* standard_input, const name_encoding& names) {
+screen_model& model() { return state().model; }
+
+void attach(device* shown_on, byte_source* standard_input, const name_encoding& names) {
     console_state& s = state();
-    s.device = device;
+    if (s.shown_on) s.shown_on->bind(nullptr);
+    s.shown_on = shown_on;
+    if (shown_on) shown_on->bind(&s.model);
     s.standard_input = standard_input;
     s.scan_code.reset();
     s.words.reset();
@@ -36,17 +50,27 @@ void attach(backend* device, byte_source* standard_input, const name_encoding& n
 }
 
 void refresh() {
-    if (state().device) state().device->present(state().model);
+    if (device* d = ready_device()) d->present();
 }
 
-std::optional<int> check_for_end() {
-    if (!state().device) return std::nullopt;
-    return state().device->check_for_end(state().model);
+std::optional<zk_system::exit_status> check_for_end() {
+    if (device* d = ready_device()) return d->check_for_end();
+    return std::nullopt;
 }
 
-void end_program(int status) {
-    if (state().device) state().device->end_program(status);
-    std::exit(status);
+void end_program(zk_system::exit_status status) {
+    if (device* d = ready_device()) d->end_program(status);
+    zk_system::end_process(status);
+}
+
+key read_key() {
+    device* d = ready_device();
+    if (!d) end_program(zk_system::exit_status::failure);
+    return d->read_key();
+}
+
+void wait_readable(int fd) {
+    if (device* d = ready_device()) d->wait_readable(fd);
 }
 
 void read_word(std::span<char> shown, std::string& bytes) {
@@ -68,11 +92,11 @@ void write_formatted(std::string_view format, std::span<const format_arg> args) 
 
 }  // namespace console
 
-void window(int left, int top, int right, int bottom) { console::screen().window(left, top, right, bottom); }
-void clrscr() { console::screen().clrscr(); }
-void gotoxy(int x, int y) { console::screen().gotoxy(x, y); }
-void textcolor(int colour) { console::screen().textcolor(colour); }
-void textbackground(int colour) { console::screen().textbackground(colour); }
+void window(int left, int top, int right, int bottom) { console::model().window(left, top, right, bottom); }
+void clrscr() { console::model().clrscr(); }
+void gotoxy(int x, int y) { console::model().gotoxy(x, y); }
+void textcolor(int colour) { console::model().textcolor(colour); }
+void textbackground(int colour) { console::model().textbackground(colour); }
 
 int getch() {
     console::console_state& s = console::state();
@@ -81,10 +105,9 @@ int getch() {
         s.scan_code.reset();
         return code;
     }
-    if (!s.device) console::end_program(1);
-    console::key k = s.device->read_key(s.model);
+    console::key k = console::read_key();
     // A 0 always announces a scan code: a NUL typed as a key (Ctrl-Space) gives nothing.
-    while (!k.extended && k.code == 0) k = s.device->read_key(s.model);
+    while (!k.extended && k.code == 0) k = console::read_key();
     if (!k.extended) return k.code;
     s.scan_code = k.code;
     return 0;

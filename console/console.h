@@ -1,5 +1,6 @@
 // The program's calls on the one attached console: an 80x25 screen of coloured cells, a
-// current window, colours and cursor, formatted output and unechoed key reads.
+// current window, colours and cursor, formatted output and unechoed key reads. What the
+// console's own parts and the session use is in console_services.h.
 #pragma once
 
 #include <optional>
@@ -7,29 +8,23 @@
 #include <string>
 #include <type_traits>
 
+#include "exit_status.h"
 #include "format.h"
-#include "name_encoding.h"
 
 namespace console {
 
-class backend;
-class byte_source;
 class screen_model;
 
-// The one screen every operation draws on.
-screen_model& screen();
-// The device that shows the screen and gives keys, and the standard input; tests attach
-// their own. Null detaches.
-// Names read from the standard input are in `names`.
-void attach(backend* device, byte_source* standard_input, const name_encoding& names = utf8_names());
+// The screen as drawn so far: its cells, the current window, cursor and colours.
+const screen_model& screen();
 // Shows the screen now, for long work between two key reads.
 void refresh();
 // For long work between two key reads: signals and resizes answered, the screen shown,
 // keys typed meanwhile kept. The status to end the program with once a signal or a Ctrl-C
-// has asked for its end (see backend::check_for_end).
-std::optional<int> check_for_end();
-// Gives the terminal back as it was found and ends the program with `status`.
-[[noreturn]] void end_program(int status);
+// has asked for its end (see device::check_for_end).
+std::optional<zk_system::exit_status> check_for_end();
+// Gives the device back as it was found and ends the program with `status`.
+[[noreturn]] void end_program(zk_system::exit_status status);
 // One word of the standard input: as the field shows it into `shown`, and its bytes as they
 // arrived, the name to open, into `bytes` (see word_reader).
 void read_word(std::span<char> shown, std::string& bytes);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console.h"
+#include "console_services.h"
 #include "cp852_literal.h"
 #include "format.h"
 #include "fuzz_check.h"
@@ -35,7 +36,7 @@ std::string rendered(const console::compact_count& count) {
 }
 std::string rendered(const console::exact_percent& percent) {
     std::string text;
-    analysis::append_fixed2(text, percent);
+    console::append_fixed2(text, percent);
     const std::string wrong = fuzz_reference::percent_mismatch(percent.part, percent.whole, text);
     FUZZ_CHECK(wrong.empty(), "exact_percent{" + std::to_string(percent.part) + ", " +
                                   std::to_string(percent.whole) + "} gives " + text + ": " + wrong);
@@ -159,7 +160,7 @@ std::string program_output(FuzzedDataProvider& input) {
 void fuzz_program_formats(FuzzedDataProvider& input) {
     const int foreground = input.ConsumeIntegralInRange(0, 15);
     const int background = input.ConsumeIntegralInRange(0, 7);
-    console::screen() = console::screen_model{};
+    console::model() = console::screen_model{};
     textcolor(foreground);
     textbackground(background);
     const std::string expected = program_output(input);

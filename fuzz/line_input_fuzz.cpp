@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
+#include "console_services.h"
 #include "cp852.h"
+#include "device.h"
 #include "fuzz_check.h"
 #include "screen_model.h"
 #include "standard_input.h"
@@ -45,20 +46,23 @@ bool is_whitespace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 // every wait against what it has handed out. A fuzz input (at most 4096 bytes, as libFuzzer
 // makes them) holds fewer keys than the longest line the input keeps, so every printable key
 // grows the line.
-class fake_keyboard final : public console::backend {
+class fake_keyboard final : public console::device {
 public:
     fake_keyboard(FuzzedDataProvider& keys, const console::screen_model& before)
         : keys_(keys), before_(before), row_(before.cursor_row()), first_column_(before.cursor_column()) {}
 
-    void present(console::screen_model&) override {}
-    void wait_readable(int, console::screen_model&) override { FUZZ_CHECK(false, "the line input waited on a descriptor"); }
-    std::optional<int> check_for_end(console::screen_model&) override { return std::nullopt; }
-    [[noreturn]] void end_program(int status) override {
-        FUZZ_CHECK(ctrl_c_typed_ && status == 130, "end_program(" + std::to_string(status) + ")");
+    void present() override {}
+    void ring(int) override {}
+    void wait_readable(int) override { FUZZ_CHECK(false, "the line input waited on a descriptor"); }
+    std::optional<zk_system::exit_status> check_for_end() override { return std::nullopt; }
+    [[noreturn]] void end_program(zk_system::exit_status status) override {
+        FUZZ_CHECK(ctrl_c_typed_ && status == zk_system::exit_status::interrupted,
+                   "end_program(" + std::to_string(zk_system::status_code(status)) + ")");
         throw program_ended{};
     }
 
-    console::key read_key(console::screen_model& model) override {
+    console::key read_key() override {
+        const console::screen_model& model = *bound_screen();
         if (at_line_start_) {
             line_start_ = model.cursor_column();
             line_.clear();
@@ -171,7 +175,8 @@ std::vector<std::string> words_of(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    console::screen_model screen = patterned_screen();
+    console::screen_model& screen = console::model();
+    screen = patterned_screen();
     const int left = input.ConsumeIntegralInRange(1, console::screen_width);
     const int right = input.ConsumeIntegralInRange(left, console::screen_width);
     const int top = input.ConsumeIntegralInRange(1, console::screen_height);
@@ -185,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const console::screen_model before = screen;
     fake_keyboard keyboard(input, before);
-    console::terminal_line_source line_source(keyboard, screen);
+    console::attach(&keyboard, nullptr);
+    console::terminal_line_source line_source;
     console::word_reader reader(line_source);
 
     // Each destination lies inside a larger buffer whose other bytes must stay as they are.
@@ -211,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const program_ended&) {
     }
+    console::attach(nullptr, nullptr);
     keyboard.check_echo(screen);  // as the last key left it
     keyboard.check_rest_of_screen(screen);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "console_services.h"
 #include "standard_input.h"
 #include "text_mode.h"
 
@@ -33,7 +34,7 @@ void descriptor_source::fill() {
     size_ = 0;
     ssize_t count;
     do {
-        device_.wait_readable(fd_, screen_);
+        wait_readable(fd_);
         count = ::read(fd_, buffer_.data(), buffer_.size());
     } while (count < 0 && errno == EINTR);
     if (count <= 0) {

@@ -8,9 +8,7 @@
 #include <span>
 #include <string>
 
-#include "backend.h"
 #include "name_encoding.h"
-#include "screen_model.h"
 
 namespace console {
 
@@ -43,20 +41,18 @@ private:
 // A line typed at the terminal and echoed at the cursor, in the current colours, without
 // ever leaving the current window; Backspace edits it, Enter ends it, a Tab is a blank
 // between two words. Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the
-// program with status 130. Each character typed gives its bytes in `encoding`.
+// program with status 130. Each character typed gives its bytes in `encoding`. The keys come
+// from the console's device, the echo goes to its screen (console_services.h).
 // Implemented in terminal_line_source.cpp.
 class terminal_line_source final : public byte_source {
 public:
-    terminal_line_source(backend& device, screen_model& screen, const name_encoding& encoding = utf8_names())
-        : device_(device), screen_(screen), encoding_(encoding) {}
+    explicit terminal_line_source(const name_encoding& encoding = utf8_names()) : encoding_(encoding) {}
     int get() override;
 
 private:
     // Reads keys until a line is ended (Enter) or the input is (Ctrl-Z, Ctrl-D).
     void read_line();
 
-    backend& device_;
-    screen_model& screen_;
     const name_encoding& encoding_;
     std::string pending_;  // the bytes of the last line not yet handed out
     std::size_t next_ = 0;
@@ -64,19 +60,17 @@ private:
 };
 
 // The standard input when it is a pipe or a file: read as it comes, nothing echoed. The
-// screen is shown before each wait for more input.
+// console's device shows the screen before each wait for more input.
 // Implemented in descriptor_source.cpp.
 class descriptor_source final : public byte_source {
 public:
-    descriptor_source(backend& device, screen_model& screen, int fd) : device_(device), screen_(screen), fd_(fd) {}
+    explicit descriptor_source(int fd) : fd_(fd) {}
     int get() override;
 
 private:
     // Waits for more input and reads what has come; nothing read ends the input.
     void fill();
 
-    backend& device_;
-    screen_model& screen_;
     int fd_;
     std::array<unsigned char, 4096> buffer_{};
     std::size_t next_ = 0;

@@ -4,6 +4,9 @@
 
 #include "cp852.h"
 
+#include "console.h"
+#include "console_services.h"
+#include "screen_model.h"
 #include "standard_input.h"
 
 namespace console {
@@ -65,9 +68,9 @@ void terminal_line_source::read_line() {
     next_ = 0;
     std::string shown;                       // a cell's byte for each character
     std::vector<std::size_t> character_ends;  // where in pending_ each character ends
-    line_echo echo(screen_);
+    line_echo echo(model());
     for (;;) {
-        const key k = device_.read_key(screen_);
+        const key k = read_key();
         if (k.extended) continue;
         if (is_printable(k.code) || k.code == key_tab) {
             if (shown.size() == longest_line) continue;
@@ -91,7 +94,7 @@ void terminal_line_source::read_line() {
             ended_ = true;
             return;
         } else if (k.code == key_ctrl_c) {
-            device_.end_program(130);
+            end_program(zk_system::exit_status::interrupted);
         } else {
             continue;
         }

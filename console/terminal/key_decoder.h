@@ -11,16 +11,9 @@
 #include <string_view>
 
 #include "character_set.h"
+#include "key.h"
 
 namespace console {
-
-struct key {
-    std::uint8_t code;
-    bool extended;  // a key without a character: getch gives 0, then `code` (its scan code)
-    // A character typed that code page 852 lacks; `code` is then the stand-in that shows it.
-    char32_t beyond_code_page = 0;
-    friend bool operator==(const key&, const key&) = default;
-};
 
 class key_decoder {
 public:

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
+#include "process_end.h"
 #include "terminfo_controls.h"
 #include "utf8_decoder.h"
 
@@ -203,12 +205,12 @@ void terminal::show_notice(bool shown) {
     if (held_) signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
 }
 
-void terminal::end_program(int status) {
+void terminal::end_program(zk_system::exit_status status) {
     restore();
-    std::exit(status);
+    zk_system::end_process(status);
 }
 
-void terminal::end_with(int status) {
+void terminal::end_with(zk_system::exit_status status) {
     if (!ending_) ending_ = status;
 }
 
@@ -229,7 +231,7 @@ void terminal::write_all(std::string_view bytes) {
             continue;
         } else {
             output_gone_ = true;  // the terminal is gone
-            end_with(EXIT_FAILURE);
+            end_with(zk_system::exit_status::failure);
         }
     }
 }
@@ -266,7 +268,7 @@ void terminal::answer_signals() {
             } else if (*sig == SIGCONT) {
                 continued = true;  // whoever had the terminal meanwhile may have changed it
             } else {
-                end_with(128 + *sig);
+                end_with(zk_system::ended_by_signal(*sig));
             }
         }
         // An end asked for while stopped comes without taking the terminal again.
@@ -282,11 +284,12 @@ void terminal::answer_signals() {
     }
 }
 
-void terminal::present(screen_model& model) {
+void terminal::present() {
     answer_signals();
-    if (!held_) return;
+    const screen_model* model = bound_screen();
+    if (!held_ || !model) return;
     if (!large_enough()) {
-        model.take_bells();  // nobody sees what they would be for
+        bells_ = 0;  // nobody sees what they would be for
         if (!showing_notice_ || repaint_) {
             write_all(clear_screen(controls_) + characters_.from_utf8(small_terminal_notice(columns_, rows_)));
             show_notice(true);
@@ -300,8 +303,8 @@ void terminal::present(screen_model& model) {
         show_notice(false);
         repaint_ = false;
     }
-    std::string out = renderer_.frame(model);
-    out.append(static_cast<std::size_t>(model.take_bells()), '\a');
+    std::string out = renderer_.frame(*model);
+    out.append(static_cast<std::size_t>(std::exchange(bells_, 0)), '\a');
     write_all(out);
 }
 
@@ -309,7 +312,7 @@ bool terminal::wait_for_input(int other_fd, int timeout_ms) {
     std::array<pollfd, 3> fds{{{input_fd_, POLLIN, 0}, {signal_watch::pipe_fd(), POLLIN, 0}, {other_fd, POLLIN, 0}}};
     const int ready = ::poll(fds.data(), other_fd >= 0 ? 3 : 2, timeout_ms);
     if (ready < 0) {
-        if (errno != EINTR && errno != EAGAIN) end_with(EXIT_FAILURE);
+        if (errno != EINTR && errno != EAGAIN) end_with(zk_system::exit_status::failure);
         return false;
     }
     if (ready == 0) {
@@ -329,17 +332,17 @@ void terminal::take_key_bytes(short events, bool ctrl_c_ends) {
         const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN) end_with(EXIT_FAILURE);  // a read error: the terminal is gone
+            if (errno != EAGAIN) end_with(zk_system::exit_status::failure);  // a read error: the terminal is gone
             return;
         }
         if (n == 0) {
             // Nothing there: another process took the bytes, or the terminal hung up.
-            if (events & (POLLHUP | POLLERR | POLLNVAL)) end_with(EXIT_FAILURE);
+            if (events & (POLLHUP | POLLERR | POLLNVAL)) end_with(zk_system::exit_status::failure);
             return;
         }
         const std::string_view got(bytes, static_cast<std::size_t>(n));
         if (ctrl_c_ends && got.find(ctrl_c) != std::string_view::npos) {
-            end_with(130);
+            end_with(zk_system::exit_status::interrupted);
             return;
         }
         // Keys typed while the notice hides the screen answer nothing the user could see.
@@ -348,7 +351,7 @@ void terminal::take_key_bytes(short events, bool ctrl_c_ends) {
     }
 }
 
-key terminal::read_key(screen_model& model) {
+key terminal::read_key() {
     for (;;) {
         // A key already there is given without showing the screen first: what it shows
         // changes again at once, and a paste would otherwise cost a frame for every key. The
@@ -356,25 +359,25 @@ key terminal::read_key(screen_model& model) {
         // Keys decoded before the terminal became too small are dropped as well.
         while (const auto k = decoder_.next())
             if (large_enough()) return *k;
-        present(model);
+        present();
         end_if_asked();
         wait_for_input(-1, decoder_.waiting_for_more() ? sequence_wait_ms : -1);
     }
 }
 
-void terminal::wait_readable(int fd, screen_model& model) {
+void terminal::wait_readable(int fd) {
     for (;;) {
-        present(model);
+        present();
         end_if_asked();
         // Keys typed meanwhile are kept for later key reads; a Ctrl-C ends the program.
         if (wait_for_input(fd, -1)) return;
     }
 }
 
-std::optional<int> terminal::check_for_end(screen_model& model) {
+std::optional<zk_system::exit_status> terminal::check_for_end() {
     pollfd in{input_fd_, POLLIN, 0};
     if (::poll(&in, 1, 0) > 0) take_key_bytes(in.revents, true);
-    present(model);
+    present();
     return ending_;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "backend.h"
 #include "character_set.h"
+#include "device.h"
 #include "key_decoder.h"
 #include "renderer.h"
 #include "screen_glyphs.h"
@@ -16,7 +16,7 @@
 
 namespace console {
 
-class terminal final : public backend {
+class terminal final : public device {
 public:
     // The controlling terminal, in raw mode: the standard input when it is one, otherwise
     // /dev/tty; drawn with the sequences its terminfo entry gives, in the locale's character
@@ -27,11 +27,12 @@ public:
     terminal(const terminal&) = delete;
     terminal& operator=(const terminal&) = delete;
 
-    void present(screen_model& model) override;
-    key read_key(screen_model& model) override;
-    void wait_readable(int fd, screen_model& model) override;
-    std::optional<int> check_for_end(screen_model& model) override;
-    [[noreturn]] void end_program(int status) override;
+    void present() override;
+    void ring(int bells) override { bells_ += bells; }
+    key read_key() override;
+    void wait_readable(int fd) override;
+    std::optional<zk_system::exit_status> check_for_end() override;
+    [[noreturn]] void end_program(zk_system::exit_status status) override;
 
     // True when the standard input is this terminal (typed lines are then echoed).
     bool reads_standard_input() const { return input_fd_ == 0; }
@@ -53,7 +54,7 @@ private:
     // the screen's last cell (not while the notice is shown), and a fresh line.
     std::string restoring_sequence() const;
     void show_notice(bool shown);
-    // All of `bytes` to the terminal; a terminal that is gone asks for the end with 1.
+    // All of `bytes` to the terminal; a terminal that is gone asks for the end with a failure.
     void write_all(std::string_view bytes);
     // Signals noted by the handlers, without waiting: a resize is measured and marks the
     // screen for a full repaint, a stop gives the terminal back and stops, a continue takes
@@ -61,12 +62,12 @@ private:
     void answer_signals();
     // Ends the program when a signal, a Ctrl-C or a terminal gone has asked for it.
     void end_if_asked();
-    void end_with(int status);
+    void end_with(zk_system::exit_status status);
     // Waits for key bytes (briefly, when a sequence has begun), and for `other_fd` too when
     // it is not -1; true when `other_fd` can be read.
     bool wait_for_input(int other_fd, int timeout_ms);
     // What the terminal has sent, read without waiting, into decoder_. Where `ctrl_c_ends`,
-    // a Ctrl-C among it asks for the end with 130 instead.
+    // a Ctrl-C among it asks for the end as an interruption instead.
     void take_key_bytes(short events, bool ctrl_c_ends);
     void measure();
     bool large_enough() const;
@@ -88,7 +89,8 @@ private:
     bool showing_notice_ = false;  // the terminal is too small and says so
     bool held_ = false;            // in raw mode, showing the screen
     bool output_gone_ = false;
-    std::optional<int> ending_;    // the status the program is to end with
+    int bells_ = 0;                // rung at the next present
+    std::optional<zk_system::exit_status> ending_;  // the status the program is to end with
 };
 
 }  // namespace console

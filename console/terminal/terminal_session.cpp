@@ -1,17 +1,29 @@
-#include "terminal_session.h"
+// The console's session on the real terminal: the terminal opened in raw mode, and the
+// standard input read from it, or from the pipe or file it is.
+#include "session.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
 #include "console.h"
+#include "console_services.h"
+#include "process_end.h"
+#include "standard_input.h"
+#include "terminal.h"
 
 namespace console {
+
+struct session::device_parts {
+    std::unique_ptr<terminal> shown_on;
+    std::unique_ptr<name_encoding> names;  // as the terminal types them, and as pipes bring them
+    std::unique_ptr<byte_source> standard_input;
+};
+
 namespace {
 
-terminal_session* live_session = nullptr;
+session* live_session = nullptr;
 std::terminate_handler previous_terminate = nullptr;
 
 // The terminal; without one that can show the screen, the reason on the error output and the
@@ -21,39 +33,42 @@ std::unique_ptr<terminal> open_terminal() {
     std::unique_ptr<terminal> opened = terminal::open(why_not);
     if (!opened) {
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why_not.c_str());
-        std::exit(EXIT_FAILURE);
+        zk_system::end_process(zk_system::exit_status::failure);
     }
     return opened;
 }
 
 }  // namespace
 
-terminal_session::terminal_session() : terminal_(open_terminal()), names_(names_in(terminal_->characters())) {
-    if (terminal_->reads_standard_input())
-        standard_input_ = std::make_unique<terminal_line_source>(*terminal_, screen(), *names_);
+session::session() : parts_(std::make_unique<device_parts>()) {
+    device_parts& parts = *parts_;
+    parts.shown_on = open_terminal();
+    parts.names = names_in(parts.shown_on->characters());
+    if (parts.shown_on->reads_standard_input())
+        parts.standard_input = std::make_unique<terminal_line_source>(*parts.names);
     else
-        standard_input_ = std::make_unique<descriptor_source>(*terminal_, screen(), 0);
-    attach(terminal_.get(), standard_input_.get(), *names_);
+        parts.standard_input = std::make_unique<descriptor_source>(0);
+    attach(parts.shown_on.get(), parts.standard_input.get(), *parts.names);
 
     live_session = this;
     // An exception nobody caught still gives the terminal back before the abort.
     previous_terminate = std::set_terminate([] {
         if (live_session) {
             attach(nullptr, nullptr);
-            live_session->terminal_.reset();
+            live_session->parts_->shown_on.reset();
         }
         std::abort();
     });
 }
 
-terminal_session::~terminal_session() {
+session::~session() {
     std::set_terminate(previous_terminate);
     live_session = nullptr;
     // The last screen stays on the terminal, even one that keys typed ahead never let a
     // key read show.
     refresh();
     attach(nullptr, nullptr);
-    // standard_input_ goes first, then the terminal restores itself.
+    // The standard input goes first, then the terminal restores itself.
 }
 
 }  // namespace console

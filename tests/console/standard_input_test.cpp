@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "fake_backend.h"
+#include "console_services.h"
+#include "fake_device.h"
 #include "row_bytes.h"
 #include "name_encoding.h"
 #include "repeated_text.h"
@@ -24,7 +25,7 @@ namespace {
 using console::cell;
 using console::key;
 using console::screen_model;
-using test_support::fake_backend;
+using test_support::fake_device;
 using test_support::repeated_text;
 using test_support::row_bytes;
 using test_support::typed;
@@ -93,9 +94,10 @@ TEST(word_reader, a_destination_of_one_byte_holds_only_the_end) {
 
 // Words read from the keys of a fake device, each line echoed on the screen as it is typed.
 struct terminal_words {
-    screen_model screen;
-    fake_backend device;
-    console::terminal_line_source source{device, screen};
+    test_support::attached_fake_device attached;
+    fake_device& device = attached.device;
+    screen_model& screen = console::model();
+    console::terminal_line_source source;
     console::word_reader words{source};
 };
 
@@ -171,7 +173,7 @@ TEST_F(terminal_input, erased_cells_are_blanked_in_the_current_colours) {
 // past the window's right edge: no wrap, and on the window's bottom row no scroll.
 TEST(terminal_long_line, shows_its_tail_within_the_windows_row) {
     terminal_words terminal;
-    auto& [screen, device, source, words] = terminal;
+    auto& [attached, device, screen, source, words] = terminal;
     screen.window(30, 5, 60, 7);
     screen.textbackground(2);
     screen.clrscr();
@@ -256,7 +258,7 @@ TEST(terminal_end_of_input, ctrl_d_on_an_empty_line_ends_the_input) {
     };
     for (const auto& c : cases) {
         terminal_words terminal;
-        auto& [screen, device, source, words] = terminal;
+        auto& [attached, device, screen, source, words] = terminal;
         device.type(c.keys);
         for (const std::string& expected : c.words) EXPECT_EQ(read_word(words), expected);
         EXPECT_EQ(read_word(words), "");
@@ -271,7 +273,7 @@ TEST_F(terminal_input, ctrl_c_ends_the_program_with_status_130) {
         read_word(words);
         FAIL() << "the reading returned";
     } catch (const test_support::program_terminated& e) {
-        EXPECT_EQ(e.status, 130);
+        EXPECT_EQ(e.status, zk_system::exit_status::interrupted);
     }
 }
 
@@ -287,7 +289,7 @@ public:
         if (kind == input_kind::terminal) {
             for (const char byte : text) device.press({static_cast<std::uint8_t>(byte == '\n' ? '\r' : byte), false});
             device.press({26, false});
-            source = std::make_unique<console::terminal_line_source>(device, screen);
+            source = std::make_unique<console::terminal_line_source>();
             return;
         }
         if (kind == input_kind::pipe) {
@@ -304,14 +306,14 @@ public:
             std::fclose(file);
             ::lseek(fd_, 0, SEEK_SET);
         }
-        source = std::make_unique<console::descriptor_source>(device, screen, fd_);
+        source = std::make_unique<console::descriptor_source>(fd_);
     }
     ~standard_input() {
         if (fd_ >= 0) ::close(fd_);
     }
 
-    screen_model screen;
-    fake_backend device;
+    test_support::attached_fake_device attached;
+    fake_device& device = attached.device;
     std::unique_ptr<console::byte_source> source;
 
 private:
@@ -453,9 +455,9 @@ protected:
     }
 
     open_pipe_ends ends_;
-    screen_model screen;
-    fake_backend device;
-    console::descriptor_source source{device, screen, ends_.fds[0]};
+    test_support::attached_fake_device attached;
+    fake_device& device = attached.device;
+    console::descriptor_source source{ends_.fds[0]};
     console::word_reader words{source};
 };
 

@@ -4,7 +4,8 @@
 
 #include "ZK_03_07.h"
 #include "console.h"
-#include "fake_backend.h"
+#include "console_services.h"
+#include "fake_device.h"
 #include "row_bytes.h"
 #include "screen_model.h"
 
@@ -12,16 +13,10 @@ namespace {
 
 using test_support::row_bytes;
 
-console::screen_model& ekran() { return console::screen(); }
+console::screen_model& ekran() { return console::model(); }
 
 class intro : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ekran() = console::screen_model{};
-        console::attach(&device, nullptr);
-    }
-    void TearDown() override { console::attach(nullptr, nullptr); }
-
     // Whether the cells of row `row` from `from` to `to` all have these colours.
     static bool coloured(int row, int from, int to, int fg, int bg) {
         for (int c = from; c <= to; ++c)
@@ -29,7 +24,8 @@ protected:
         return true;
     }
 
-    test_support::fake_backend device;
+    test_support::attached_fake_device attached;
+    test_support::fake_device& device = attached.device;
 };
 
 TEST_F(intro, opening_screen_lays_out_both_panels_and_waits_at_3_24) {

@@ -7,6 +7,7 @@
 
 #include "ZK_03_07.h"
 #include "console.h"
+#include "console_services.h"
 #include "row_bytes.h"
 #include "screen_model.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using test_support::row_bytes;
 
-console::screen_model& ekran() { return console::screen(); }
+console::screen_model& ekran() { return console::model(); }
 
 class screen_routines : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include "console.h"
 #include "cp852_literal.h"
 #include "screen_model.h"
-#include "terminal_session.h"
+#include "session.h"
 
 using namespace text::literals;
 
@@ -99,7 +99,7 @@ void show_word() {
 
 // The x key lets an exception out of main on purpose: the terminal must come back even then.
 int main() {  // NOLINT(bugprone-exception-escape)
-    console::terminal_session session;
+    const console::session session;
     draw_screen();
     code_log log;
     for (int count = 1;; ++count) {

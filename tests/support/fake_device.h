@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "backend.h"
+#include "device.h"
 
 namespace test_support {
 
 // Each byte as the key of that character.
 std::vector<console::key> typed(std::string_view bytes);
 
-// What fake_backend::end_program throws in place of ending the program. Not a std::exception,
+// What fake_device::end_program throws in place of ending the program. Not a std::exception,
 // so that no handler in the code under test swallows it.
 struct program_terminated {
-    int status;
+    zk_system::exit_status status;
 };
 
 // The code under test waited for a key that the script does not hold.
@@ -26,7 +26,7 @@ struct keys_exhausted : std::logic_error {
     keys_exhausted() : std::logic_error("a key was read after the scripted keys ran out") {}
 };
 
-class fake_backend final : public console::backend {
+class fake_device final : public console::device {
 public:
     // Keys for the script: those of typed(bytes), or one key.
     void type(std::string_view bytes);
@@ -36,18 +36,35 @@ public:
     int keys_read() const { return keys_read_; }
     int presents() const { return presents_; }  // present() calls; read_key is not counted
     int waits() const { return waits_; }
+    int bells() const { return bells_; }  // handed to it so far
+    // The screen the console bound it to; null when detached.
+    const console::screen_model* shown() const { return bound_screen(); }
 
-    void present(console::screen_model&) override { ++presents_; }
-    console::key read_key(console::screen_model&) override;
-    void wait_readable(int, console::screen_model&) override { ++waits_; }
-    std::optional<int> check_for_end(console::screen_model&) override { return std::nullopt; }
-    [[noreturn]] void end_program(int status) override { throw program_terminated{status}; }
+    void present() override { ++presents_; }
+    void ring(int bells) override { bells_ += bells; }
+    console::key read_key() override;
+    void wait_readable(int) override { ++waits_; }
+    std::optional<zk_system::exit_status> check_for_end() override { return std::nullopt; }
+    [[noreturn]] void end_program(zk_system::exit_status status) override { throw program_terminated{status}; }
 
 private:
     std::deque<console::key> keys_;
     int keys_read_ = 0;
     int presents_ = 0;
     int waits_ = 0;
+    int bells_ = 0;
+};
+
+// A fake device attached to the console, on a fresh screen, for as long as this lives; no
+// standard input behind it.
+class attached_fake_device {
+public:
+    attached_fake_device();
+    ~attached_fake_device();
+    attached_fake_device(const attached_fake_device&) = delete;
+    attached_fake_device& operator=(const attached_fake_device&) = delete;
+
+    fake_device device;
 };
 
 }  // namespace test_support

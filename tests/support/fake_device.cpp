@@ -1,4 +1,6 @@
-#include "fake_backend.h"
+#include "fake_device.h"
+
+#include "console_services.h"
 
 namespace test_support {
 
@@ -8,16 +10,23 @@ std::vector<console::key> typed(std::string_view bytes) {
     return keys;
 }
 
-void fake_backend::type(std::string_view bytes) {
+void fake_device::type(std::string_view bytes) {
     for (const console::key k : typed(bytes)) keys_.push_back(k);
 }
 
-console::key fake_backend::read_key(console::screen_model&) {
+console::key fake_device::read_key() {
     if (keys_.empty()) throw keys_exhausted();
     const console::key k = keys_.front();
     keys_.pop_front();
     ++keys_read_;
     return k;
 }
+
+attached_fake_device::attached_fake_device() {
+    console::model() = console::screen_model{};
+    console::attach(&device, nullptr);
+}
+
+attached_fake_device::~attached_fake_device() { console::attach(nullptr, nullptr); }
 
 }  // namespace test_support

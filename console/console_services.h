@@ -1,0 +1,26 @@
+// The console's own services, for its parts (the standard input's sources), the session that
+// opens the device, and tests: the screen to draw on, the attached device's keys and waits.
+#pragma once
+
+#include "key.h"
+#include "name_encoding.h"
+
+namespace console {
+
+class byte_source;
+class device;
+class screen_model;
+
+// The one screen every operation draws on.
+screen_model& model();
+// The device that shows the screen and gives keys, bound to the screen here, and the standard
+// input; tests attach their own. Null detaches. Names read from the standard input are in
+// `names`.
+void attach(device* shown_on, byte_source* standard_input, const name_encoding& names = utf8_names());
+// The next key of the attached device, the screen shown first; without a device the program
+// ends with exit_status::failure.
+key read_key();
+// Shows the screen, then waits until `fd` can be read (see device::wait_readable).
+void wait_readable(int fd);
+
+}  // namespace console

@@ -1,0 +1,52 @@
+// What the console needs from the device that shows its screen and gives its keys. The
+// terminal (console/terminal/) is one; tests put their own in its place. A device for another
+// system goes in a room of its own beside console/terminal/, with the session that opens it
+// (session.h).
+//
+// The console binds the device to its one screen when it attaches it: from then on the device
+// shows that screen, read only, and is handed the bells written on it (ring) before each call.
+#pragma once
+
+#include <optional>
+
+#include "exit_status.h"
+#include "key.h"
+#include "screen_model.h"
+
+namespace console {
+
+class device {
+public:
+    virtual ~device() = default;
+    device() = default;
+    device(const device&) = delete;
+    device& operator=(const device&) = delete;
+
+    // The screen to show from now on; null when the device is detached, and then nothing is shown.
+    void bind(const screen_model* screen) { screen_ = screen; }
+
+    // Shows the screen now (only what changed) and rings the bells handed to it meanwhile.
+    virtual void present() = 0;
+    // Bells written on the screen, for the next present.
+    virtual void ring(int bells) = 0;
+    // Waits for the next key. Shows the screen first.
+    virtual key read_key() = 0;
+    // Shows the screen, then waits until `fd` (a pipe or file on the standard input) can be
+    // read, answering resizes and signals meanwhile.
+    virtual void wait_readable(int fd) = 0;
+    // For long work between two waits, without waiting: answers signals and resizes and
+    // shows the screen; keys typed meanwhile are kept for later key reads. The status the
+    // program is to end with, once a signal or a Ctrl-C has asked for its end: the caller
+    // stops its work and ends the program with it.
+    virtual std::optional<zk_system::exit_status> check_for_end() = 0;
+    // Gives the device back as it was found and ends the process with `status`.
+    [[noreturn]] virtual void end_program(zk_system::exit_status status) = 0;
+
+protected:
+    const screen_model* bound_screen() const { return screen_; }
+
+private:
+    const screen_model* screen_ = nullptr;
+};
+
+}  // namespace console

@@ -35,6 +35,7 @@ std::string renderer::frame(const screen_model& model) {
         foreground_ = 7;
         background_ = 0;
         bold_ = false;
+        reverse_ = false;
         line_drawing_ = line_drawing_state::unknown;
         cursor_column_ = 0;
     }
@@ -53,6 +54,15 @@ std::string renderer::frame(const screen_model& model) {
     move_to(out, model.cursor_column(), model.cursor_row());
     if (drew) out += controls_.cursor_shown;
     return out;
+}
+
+bool renderer::shows_blank_row(int row) const {
+    if (!shown_valid_) return false;
+    for (int column = 1; column <= screen_width; ++column) {
+        const cell& c = shown_[cell_index(column, row)];
+        if (c.background != 0 || glyphs_[c.byte].bytes != " ") return false;
+    }
+    return true;
 }
 
 void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
@@ -75,18 +85,22 @@ void renderer::move_to(std::string& out, int column, int row) {
 
 void renderer::set_colours(std::string& out, int foreground, int background) {
     if (foreground == foreground_ && background == background_) return;
-    // Few colours: the bright ones are the dark ones in bold, and only a reset of every
-    // attribute leaves bold.
+    // Few colours: the bright ones are the dark ones in bold; none: a background other than
+    // black is reverse video. Only a reset of every attribute leaves bold or reverse.
     const bool bold = foreground >= 8 && controls_.colours < 16;
-    const bool reset = bold_ && !bold;
+    const bool reverse = background != 0 && controls_.monochrome();
+    const bool reset = (bold_ && !bold) || (reverse_ && !reverse);
+    const bool add_bold = bold && (reset || !bold_);
+    const bool add_reverse = reverse && (reset || !reverse_);
     const int fg = foreground < 8 || bold ? ansi_colour[foreground & 7] : 8 + ansi_colour[foreground - 8];
     const int bg = ansi_colour[background];
     if (controls_.ansi_colours) {
         // Both colours every time: the terminal's own defaults are never what the screen means.
-        std::array<int, 4> parameters{};
+        std::array<int, 5> parameters{};
         std::size_t count = 0;
         if (reset) parameters[count++] = ansi::reset_parameter;
-        if (bold && !bold_) parameters[count++] = ansi::bold_parameter;
+        if (add_bold) parameters[count++] = ansi::bold_parameter;
+        if (add_reverse) parameters[count++] = ansi::reverse_parameter;
         parameters[count++] = fg < 8 ? ansi::foreground_base + fg : ansi::bright_foreground_base + fg - 8;
         parameters[count++] = ansi::background_base + bg;
         out += ansi::colour_sequence(std::span(parameters).first(count));
@@ -95,13 +109,15 @@ void renderer::set_colours(std::string& out, int foreground, int background) {
             out += controls_.attributes_off;
             line_drawing_ = line_drawing_state::unknown;  // many terminals' reset leaves it too
         }
-        if (bold && !bold_) out += controls_.bold;
+        if (add_bold) out += controls_.bold;
+        if (add_reverse) out += controls_.reverse;
         out += controls_.foreground[static_cast<std::size_t>(fg)];
         out += controls_.background[static_cast<std::size_t>(bg)];
     }
     foreground_ = foreground;
     background_ = background;
     bold_ = bold;
+    reverse_ = reverse;
 }
 
 void renderer::set_line_drawing(std::string& out, bool on) {

@@ -22,6 +22,8 @@ public:
     std::string frame(const screen_model& model);
     // The terminal's content is unknown (a resize, a notice drawn over it).
     void invalidate() { shown_valid_ = false; }
+    // Whether the terminal is known to show `row` of the screen all blank: spaces on black.
+    bool shows_blank_row(int row) const;
     // Some glyphs are drawn from the terminal's line-drawing set.
     bool uses_line_drawing() const { return uses_line_drawing_; }
 
@@ -41,12 +43,13 @@ private:
     std::array<cell, screen_cells> shown_{};
     bool shown_valid_ = false;
     // Where the terminal's cursor is (0 when unknown), which colours it writes in (-1 when
-    // unknown), whether in bold, and whether in its line-drawing set.
+    // unknown), whether in bold or reverse video, and whether in its line-drawing set.
     int cursor_column_ = 0;
     int cursor_row_ = 0;
     int foreground_ = -1;
     int background_ = -1;
     bool bold_ = false;
+    bool reverse_ = false;
     enum class line_drawing_state { unknown, on, off } line_drawing_ = line_drawing_state::unknown;
 };
 

@@ -175,6 +175,8 @@ terminal::~terminal() {
 void terminal::take() {
     const termios raw = raw_mode(saved_->settings);
     ::tcsetattr(input_fd_, TCSANOW, &raw);
+    // A program before, or a binary file shown, may have left it in another character set.
+    write_all(controls_.text_sets);
     held_ = true;
     signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
     measure();
@@ -182,12 +184,13 @@ void terminal::take() {
 }
 
 std::string terminal::restoring_sequence() const {
-    // The last screen stays; the shell's prompt starts on a fresh line below it.
+    // The last screen stays where it was drawn: the shell's prompt takes its last row when
+    // that is blank, and starts on a fresh line below it otherwise.
     std::string out = controls_.attributes_off + controls_.cursor_shown + controls_.wrap_on;
     if (renderer_.uses_line_drawing()) out += controls_.line_drawing_off;
-    if (!showing_notice_) out += controls_.move_to(screen_width, screen_height);
-    out += "\r\n";
-    return out;
+    if (showing_notice_) return out + "\r\n";
+    if (renderer_.shows_blank_row(screen_height)) return out + controls_.move_to(1, screen_height);
+    return out + controls_.move_to(screen_width, screen_height) + "\r\n";
 }
 
 void terminal::restore() {

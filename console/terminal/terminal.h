@@ -44,14 +44,16 @@ private:
              const character_set& characters);
     struct saved_state;
 
-    // The one place that puts the terminal in raw mode: at the start and after a stop.
+    // The one place that puts the terminal in raw mode and in its own text set: at the
+    // start and after a stop.
     void take();
     // The one place that gives it back as it was found, on every way out and at a stop;
     // a terminal given back already is left alone.
     void restore();
     // What restore() writes: the attributes off (the terminal's own colours, no bold), the
-    // cursor shown, wrapping on, the line-drawing set left where it was used, the cursor to
-    // the screen's last cell (not while the notice is shown), and a fresh line.
+    // cursor shown, wrapping on, the line-drawing set left where it was used, and the cursor
+    // to the start of the screen's last row where that is blank, otherwise to its last cell
+    // (not while the notice is shown) and a fresh line.
     std::string restoring_sequence() const;
     void show_notice(bool shown);
     // All of `bytes` to the terminal; a terminal that is gone asks for the end with a failure.

@@ -13,8 +13,13 @@
 //   home            ESC [ H               the cursor to the top left cell
 //   move_to         ESC [ row ; column H  the cursor to a cell, both counted from 1
 //   attributes_off  ESC [ 0 m             the terminal's own colours, no bold
-//   colours         ESC [ 0;1;fg;bg m     both colours in one sequence (SGR): 0 resets,
-//                                         1 is bold, fg 30-37 or 90-97, bg 40-47
+//   colours         ESC [ 0;1;7;fg;bg m   both colours in one sequence (SGR): 0 resets,
+//                                         1 is bold, 7 reverse video, fg 30-37 or 90-97,
+//                                         bg 40-47
+//   reverse         ESC [ 7 m             foreground and background swapped
+//   text_sets       ESC ( B SI            the ASCII set in G0, and G0 shifted in: bytes
+//                                         show as themselves whatever set a program
+//                                         before left the terminal in
 //
 // A terminal whose cursor addressing is not the ANSI one gets each sequence from its own
 // description, and so does a terminal whose colour sequences are not the ANSI ones.
@@ -37,6 +42,7 @@ inline constexpr std::string_view cursor_shown = "\x1b[?25h";
 inline constexpr std::string_view clear = "\x1b[2J";
 inline constexpr std::string_view home = "\x1b[H";
 inline constexpr std::string_view attributes_off = "\x1b[0m";
+inline constexpr std::string_view text_sets = "\x1b(B\x0f";
 // move_to and colours are built from these parts.
 inline constexpr std::string_view control_sequence = "\x1b[";
 inline constexpr char parameter_separator = ';';
@@ -44,6 +50,7 @@ inline constexpr char move_to_end = 'H';
 inline constexpr char colours_end = 'm';
 inline constexpr int reset_parameter = 0;
 inline constexpr int bold_parameter = 1;
+inline constexpr int reverse_parameter = 7;
 inline constexpr int foreground_base = 30;         // + the ANSI colour 0-7
 inline constexpr int bright_foreground_base = 90;  // + the ANSI colour of 8-15, less 8
 inline constexpr int background_base = 40;
@@ -63,11 +70,15 @@ struct terminal_controls {
     std::string home;
     std::string attributes_off;
     std::string bold;
+    std::string reverse;
+    // Leaves whatever character set the terminal was left in for its own text set.
+    std::string text_sets;
     // The cursor to each cell of the 80x25 screen, row by row.
     std::vector<std::string> moves;
 
     // How many colours the terminal has. Below 16, the PC colours 8-15 are shown as bold
-    // 0-7, as on a 16-colour console.
+    // 0-7, as on a 16-colour console; below 8 (a monochrome terminal, which is sent no
+    // colour at all), a cell whose background is not black is shown in reverse video.
     int colours = 256;
     // Both colours go in one ANSI sequence (see the table); otherwise as the sequences below.
     bool ansi_colours = true;
@@ -85,6 +96,7 @@ struct terminal_controls {
     // Sent once before the line-drawing set is first used, where the terminal needs it.
     std::string line_drawing_enable;
 
+    bool monochrome() const { return colours < 8; }
     bool has_line_drawing() const { return !line_drawing_on.empty() && !line_drawing_off.empty(); }
     // The cursor to a cell of the screen, 1-based.
     const std::string& move_to(int column, int row) const;

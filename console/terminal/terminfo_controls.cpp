@@ -58,13 +58,22 @@ void read_line_drawing(terminal_controls& controls) {
 
 void read_colours(terminal_controls& controls) {
     controls.colours = std::max(::tigetnum("colors"), 0);
+    // A direct-colour terminal reads the colour numbers from 8 up as RGB values, which
+    // would make the bright colours all but black; it takes the ANSI ones as well.
+    if (::tigetflag("RGB") > 0 || controls.colours > 256) {
+        controls.foreground = ansi_controls().foreground;
+        controls.background = ansi_controls().background;
+        controls.ansi_colours = true;
+        return;
+    }
     // A terminal without colours is sent none.
     controls.foreground = {};
     controls.background = {};
-    for (int i = 0; i < std::min(controls.colours, 16); ++i) {
-        controls.foreground[static_cast<std::size_t>(i)] = with_parameters("setaf", i);
-        if (i < 8) controls.background[static_cast<std::size_t>(i)] = with_parameters("setab", i);
-    }
+    if (!controls.monochrome())
+        for (int i = 0; i < std::min(controls.colours, 16); ++i) {
+            controls.foreground[static_cast<std::size_t>(i)] = with_parameters("setaf", i);
+            if (i < 8) controls.background[static_cast<std::size_t>(i)] = with_parameters("setab", i);
+        }
     controls.ansi_colours = ansi_colour_sequences(controls.foreground, controls.background, controls.colours);
 }
 
@@ -88,6 +97,10 @@ terminal_controls read_controls() {
         if (controls.home.empty()) controls.home = moves.front();
         controls.attributes_off = string_of("sgr0");
         controls.bold = string_of("bold");
+        controls.reverse = string_of("rev");
+        // Its own way out of the line-drawing set, or the ANSI one where it has none.
+        controls.text_sets = string_of("rmacs");
+        if (controls.text_sets.empty()) controls.text_sets = ansi::text_sets;
         controls.moves = std::move(moves);
     }
     read_colours(controls);

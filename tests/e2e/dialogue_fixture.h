@@ -266,14 +266,26 @@ inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, con
                  black);
 }
 
-// Every way out of the program ends with the modes restored right before the shell's prompt
-// on a fresh line below the last screen.
+// The restoring sequences at the end of every way out where the screen's row 25 holds
+// something: the shell's prompt starts on a fresh line below the screen.
 inline const std::string restored_ending = std::string(test_support::restored_modes) + "\x1b[25;80H\r\n";
+// Where row 25 is blank, the prompt takes it, and the screen stays where it was drawn.
+inline const std::string restored_ending_on_a_blank_last_row = std::string(test_support::restored_modes) + "\x1b[25;1H";
 
-// The terminal given back, and the last screen left whole above the shell's prompt.
+// The terminal given back, and the last screen left whole above the shell's prompt: moved
+// up a row by the line feed below a row 25 that holds something, not moved at all above a
+// blank one.
 inline void expect_terminal_given_back_below_the_screen(const pty_session& session) {
     test_support::expect_terminal_given_back(session);
-    EXPECT_TRUE(session.output().ends_with(restored_ending)) << "the output does not end with the restoring sequences";
+    const vterm_screen& s = session.screen();
+    const std::string& out = session.output();
+    if (out.ends_with(restored_ending_on_a_blank_last_row)) {
+        EXPECT_EQ(s.cursor_row(), console::screen_height) << "the prompt is not to take row 25";
+    } else {
+        EXPECT_TRUE(out.ends_with(restored_ending)) << "the output does not end with the restoring sequences";
+        EXPECT_NE(s.row_text(console::screen_height - 1), blanks(console::screen_width))
+            << "a line feed below a blank row 25 moved the last screen up";
+    }
 }
 
 // Waits until `condition` holds; a failure names what never came and shows the screen.

@@ -11,7 +11,10 @@ void expect_terminal_given_back(const pty_session& session) {
         << "the terminal's settings were not restored";
     const std::string& out = session.output();
     EXPECT_NE(out.rfind(restored_modes), std::string::npos) << "no restoring sequence at the end";
-    EXPECT_TRUE(out.ends_with("\r\n")) << "the shell's prompt would not start on a fresh line";
+    const vterm_screen& s = session.screen();
+    EXPECT_TRUE(s.cursor_column() == 1 && s.row_text(s.cursor_row()) == std::string(static_cast<std::size_t>(s.columns()), ' '))
+        << "the shell's prompt would not start on a row of its own: the cursor at (" << s.cursor_column() << ","
+        << s.cursor_row() << ")";
 }
 
 }  // namespace test_support

@@ -38,7 +38,7 @@ const screen_model& screen() { return state().model; }
 
 screen_model& model() { return state().model; }
 
-void attach(device* shown_on, byte_source* standard_input, const name_encoding& names) {
+void attach(device* shown_on, byte_source* standard_input, const character_set& names) {
     console_state& s = state();
     if (s.shown_on) s.shown_on->bind(nullptr);
     s.shown_on = shown_on;

@@ -12,8 +12,8 @@
 
 #include "cp852.h"
 #include "fuzz_check.h"
+#include "character_set.h"
 #include "key_decoder.h"
-#include "name_encoding.h"
 #include "utf8_decoder.h"
 
 namespace {
@@ -116,9 +116,12 @@ std::vector<console::key> whole_stretches(const run& r) {
     return keys;
 }
 
+// How many bytes UTF-8 takes for `c`.
+std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
 // Without an Esc every byte is typed text: ASCII as itself, UTF-8 as its code page 852
-// byte or the stand-in with the character, an unfinished character at a settled point
-// dropped.
+// byte or the stand-in, each with the bytes it came as, an unfinished character at a settled
+// point dropped.
 std::vector<console::key> typed_text(const run& r) {
     std::vector<console::key> keys;
     text::utf8_decoder decoder;
@@ -129,8 +132,9 @@ std::vector<console::key> typed_text(const run& r) {
             ++next_settled;
         }
         if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(r.bytes[i]))) {
-            const auto byte = text::unicode_to_cp852(*c);
-            keys.push_back({byte.value_or(console::stand_in), false, byte ? U'\0' : *c});
+            const std::size_t length = utf8_length(*c);
+            keys.push_back({text::unicode_to_cp852(*c).value_or(console::character_set::stand_in_cell), false,
+                            console::typed_bytes(std::string_view(r.bytes).substr(i + 1 - length, length))});
         }
     }
     return keys;

@@ -42,6 +42,13 @@ const console::screen_model& patterned_screen() {
 
 bool is_whitespace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
+// The key of the code page 852 character `code`, typed as its UTF-8.
+console::key typed_in_utf8(std::uint8_t code) {
+    std::string bytes;
+    text::append_utf8(bytes, text::cp852_to_unicode(code));
+    return {code, false, console::typed_bytes(bytes)};
+}
+
 // Hands out keys from the fuzz data, Ctrl-Z once it is used up, and checks the screen at
 // every wait against what it has handed out. A fuzz input (at most 4096 bytes, as libFuzzer
 // makes them) holds fewer keys than the longest line the input keeps, so every printable key
@@ -73,7 +80,7 @@ public:
         if (keys_.remaining_bytes() > 0) {
             const auto byte = keys_.ConsumeIntegral<std::uint8_t>();
             k = byte == extended_marker ? console::key{keys_.ConsumeIntegral<std::uint8_t>(), true}
-                                        : console::key{byte, false};
+                                        : typed_in_utf8(byte);
         }
         type(k);
         return k;

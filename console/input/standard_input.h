@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "name_encoding.h"
+#include "character_set.h"
 
 namespace console {
 
@@ -23,10 +23,12 @@ public:
 // Implemented in word_reader.cpp.
 class word_reader {
 public:
-    explicit word_reader(byte_source& source, const name_encoding& encoding = utf8_names())
-        : source_(source), encoding_(encoding) {}
-    // One word: its bytes as they arrived into `bytes`, and the characters the field shows
-    // for them into `shown`, zero-terminated. Whitespace (bytes 9-13 and 32) is skipped
+    // Words whose bytes are characters of `names`, which outlives the reader.
+    explicit word_reader(byte_source& source, const character_set& names = character_set::utf8())
+        : source_(source), names_(names) {}
+    word_reader(byte_source& source, const character_set&& names) = delete;
+    // One word: its bytes as they arrived into `bytes`, and the cells the field shows for
+    // them into `shown`, zero-terminated. Whitespace (bytes 9-13 and 32) is skipped
     // across lines, the word runs to the next whitespace, the rest stays for the next
     // reading. Once the input has ended every reading gives an empty word at once. A word of
     // more than shown.size() - 1 characters is consumed whole and gives an empty word.
@@ -34,26 +36,24 @@ public:
 
 private:
     byte_source& source_;
-    const name_encoding& encoding_;
+    const character_set& names_;
     bool ended_ = false;
 };
 
 // A line typed at the terminal and echoed at the cursor, in the current colours, without
 // ever leaving the current window; Backspace edits it, Enter ends it, a Tab is a blank
 // between two words. Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the
-// program with status 130. Each character typed gives its bytes in `encoding`. The keys come
-// from the console's device, the echo goes to its screen (console_services.h).
+// program with status 130. Each character typed gives the bytes it was typed as. The keys
+// come from the console's device, the echo goes to its screen (console_services.h).
 // Implemented in terminal_line_source.cpp.
 class terminal_line_source final : public byte_source {
 public:
-    explicit terminal_line_source(const name_encoding& encoding = utf8_names()) : encoding_(encoding) {}
     int get() override;
 
 private:
     // Reads keys until a line is ended (Enter) or the input is (Ctrl-Z, Ctrl-D).
     void read_line();
 
-    const name_encoding& encoding_;
     std::string pending_;  // the bytes of the last line not yet handed out
     std::size_t next_ = 0;
     bool ended_ = false;

@@ -2,8 +2,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cp852.h"
-
 #include "console.h"
 #include "console_services.h"
 #include "screen_model.h"
@@ -66,7 +64,7 @@ int terminal_line_source::get() {
 void terminal_line_source::read_line() {
     pending_.clear();
     next_ = 0;
-    std::string shown;                       // a cell's byte for each character
+    std::string shown;                        // the cell of each character
     std::vector<std::size_t> character_ends;  // where in pending_ each character ends
     line_echo echo(model());
     for (;;) {
@@ -78,7 +76,7 @@ void terminal_line_source::read_line() {
                 pending_ += '\t';  // whitespace between two words, shown as a blank
                 shown += ' ';
             } else {
-                encoding_.append(pending_, k.beyond_code_page != 0 ? k.beyond_code_page : text::cp852_to_unicode(k.code));
+                pending_ += k.typed.view();
                 shown += static_cast<char>(k.code);
             }
             character_ends.push_back(pending_.size());

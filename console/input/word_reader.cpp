@@ -10,7 +10,7 @@ bool is_whitespace(int byte) { return byte == ' ' || (byte >= 9 && byte <= 13); 
 void word_reader::read(std::span<char> shown, std::string& bytes) {
     const std::size_t capacity = shown.empty() ? 0 : shown.size() - 1;
     // Past this many bytes a word holds more characters than fit, whatever they are.
-    const std::size_t most_bytes = capacity * encoding_.longest_character();
+    const std::size_t most_bytes = capacity * names_.longest_character();
     bytes.clear();
     std::string text;
     if (!ended_) {
@@ -27,7 +27,7 @@ void word_reader::read(std::span<char> shown, std::string& bytes) {
             }
         }
         if (byte < 0) ended_ = true;
-        if (!too_long) text = encoding_.shown(bytes);
+        if (!too_long) text = names_.shown(bytes);
         if (too_long || text.size() > capacity) {
             text.clear();
             bytes.clear();

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "cp852.h"
-#include "name_encoding.h"
-#include "utf8_decoder.h"
 
 namespace console {
 
@@ -15,14 +12,14 @@ constexpr char esc = '\x1b';
 constexpr char bell = '\x07';
 constexpr char cancel = '\x18';
 constexpr char substitute = '\x1a';
-constexpr key esc_key{27, false};
 
 // No key or report a terminal sends is this long; longer, it is garbage and is dropped.
 constexpr std::size_t longest_sequence = 32;
 
 constexpr key scan(std::uint8_t code) { return key{code, true}; }
-constexpr key character(char c) { return key{static_cast<std::uint8_t>(c), false}; }
+constexpr key character(char c) { return key{static_cast<std::uint8_t>(c), false, typed_bytes({&c, 1})}; }
 
+constexpr key esc_key = character(esc);
 constexpr key up = scan(72), down = scan(80), left = scan(75), right = scan(77);
 constexpr key home = scan(71), end = scan(79), page_up = scan(73), page_down = scan(81);
 constexpr key insert = scan(82), del = scan(83), back_tab = scan(15);
@@ -128,26 +125,6 @@ outcome finished(std::string_view sequence) {
     return drop(sequence.size());
 }
 
-// The key of a typed character: its code page 852 code, or the stand-in with the character
-// itself when that page lacks it.
-key character_key(char32_t c) {
-    const std::optional<std::uint8_t> cp852 = text::unicode_to_cp852(c);
-    return key{cp852.value_or(stand_in), false, cp852 ? U'\0' : c};
-}
-
-// A UTF-8 character: its code page 852 byte, or the stand-in when that page lacks it;
-// dropped when the bytes are not UTF-8. An unfinished character ends where the next one or
-// an ASCII byte begins, and that byte is left for the next key.
-outcome utf8_character(std::string_view bytes) {
-    text::utf8_decoder decoder;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0 && !text::is_utf8_continuation(static_cast<std::uint8_t>(bytes[i]))) return drop(i);
-        if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(bytes[i]))) return give(character_key(*c), i + 1);
-        if (!decoder.in_character()) return drop(i + 1);
-    }
-    return incomplete;
-}
-
 // ESC [ parameters intermediates final. A byte that cannot be part of it (a control,
 // another Esc, UTF-8) ends it unfinished: it is dropped and that byte starts anew.
 outcome control_sequence(std::string_view bytes) {
@@ -184,35 +161,40 @@ outcome single_shift_sequence(std::string_view bytes) {
     return incomplete;
 }
 
-// A byte of a one-byte character set: the key of the character it stands for, or dropped
-// when it stands for none.
-outcome eight_bit_character(std::string_view bytes, const character_set& set) {
-    const std::optional<char32_t> c = set.character_of(static_cast<std::uint8_t>(bytes[0]));
-    if (!c) return drop(1);
-    return give(character_key(*c), 1);
+// A character typed in `set`: the key of its cell, with the bytes it came as; dropped when
+// the bytes are no character.
+outcome typed_character(std::string_view bytes, const character_set& set) {
+    const character_read read = set.read(bytes);
+    switch (read.what) {
+    case character_read::kind::unfinished:
+        return incomplete;
+    case character_read::kind::no_character:
+        return drop(read.length);
+    case character_read::kind::character:
+        break;
+    }
+    return give(key{character_set::cell_of(read.character), false, typed_bytes(bytes.substr(0, read.length))},
+                read.length);
 }
 
-outcome escape_sequence(std::string_view bytes, const character_set& set) {
+outcome escape_sequence(std::string_view bytes) {
     if (bytes.size() < 2) return incomplete;
     const char second = bytes[1];
     if (second == '[') return control_sequence(bytes);
     if (second == 'O') return single_shift_sequence(bytes);
-    if (second == esc) return give(esc_key, 1);
     // The strings a terminal sends unasked (replies to queries of colours and the like):
     // OSC, DCS, SOS, PM and APC.
     if (second == ']' || second == 'P' || second == 'X' || second == '^' || second == '_') return string_start;
-    if (between(second, 0x00, 0x7F) || !set.is_utf8()) return drop(2);  // Alt and a key: no key here
-    const outcome alt_character = utf8_character(bytes.substr(1));
-    if (alt_character.what == outcome::kind::incomplete) return incomplete;
-    return drop(1 + alt_character.length);
+    // No key of the program is Alt and a key: an Esc typed just before a key, or sent with
+    // it in one packet, is Esc, and the key after it is a key of its own.
+    return give(esc_key, 1);
 }
 
 outcome decode(std::string_view bytes, const character_set& set) {
     const char first = bytes[0];
-    if (first == esc) return escape_sequence(bytes, set);
+    if (first == esc) return escape_sequence(bytes);
     if (between(first, 0x00, 0x7F)) return give(character(first), 1);
-    if (!set.is_utf8()) return eight_bit_character(bytes, set);
-    return utf8_character(bytes);
+    return typed_character(bytes, set);
 }
 
 // How many of the buffered bytes from `at` on came before expire() was called at
@@ -258,7 +240,7 @@ std::optional<key> key_decoder::decode() {
             continue;
         }
         const std::string_view rest = std::string_view(buffer_).substr(start_);
-        const outcome result = resolve(rest, closed_from(closed_end_, start_), set_);
+        const outcome result = resolve(rest, closed_from(closed_end_, start_), *set_);
         if (result.what == outcome::kind::incomplete) return std::nullopt;
         if (result.what == outcome::kind::overlong) {
             // Keep it a sequence that matches no key, so that its remaining bytes are
@@ -309,7 +291,7 @@ bool key_decoder::waiting_for_more() const {
     if (in_string_) return true;
     const std::string_view bytes = buffer_;
     for (std::size_t at = start_; at < bytes.size();) {
-        const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at), set_);
+        const outcome result = resolve(bytes.substr(at), closed_from(closed_end_, at), *set_);
         if (result.what != outcome::kind::key && result.what != outcome::kind::drop) return true;
         at += result.length;
     }

@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends for keys into the console's key codes: characters as
-// their code page 852 byte (or a stand-in), cursor, editing and function keys as PC scan
-// codes. Reports and strings the terminal sends of its own accord give no key.
+// their code page 852 byte (or the stand-in cell) with the bytes they were typed as, cursor,
+// editing and function keys as PC scan codes. Reports and strings the terminal sends of its
+// own accord give no key.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,10 @@ class key_decoder {
 public:
     // Keys typed in UTF-8.
     key_decoder() = default;
-    // Keys typed in `set`: a one-byte set's bytes above 127 are its characters.
-    explicit key_decoder(const character_set& set) : set_(set) {}
+    // Keys typed in `set`, which outlives the decoder: a one-byte set's bytes above 127 are
+    // its characters.
+    explicit key_decoder(const character_set& set) : set_(&set) {}
+    explicit key_decoder(const character_set&& set) = delete;
 
     // Bytes as read from the terminal, in any split.
     void feed(std::string_view bytes);
@@ -40,7 +43,7 @@ private:
     // OSC, ESC \, or CAN, SUB or another ESC that cuts it short).
     bool skip_string();
 
-    character_set set_;  // the set keys are typed in
+    const character_set* set_ = &character_set::utf8();  // the set keys are typed in
 
     std::string buffer_;
     std::size_t start_ = 0;       // bytes before it are decoded already

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "cell_glyphs.h"
 #include "cp852.h"
 
 namespace console {
@@ -27,26 +26,39 @@ constexpr frame_glyph frame_glyphs[] = {
     {U'█', '0', '#'}, {U'▄', 0, '#'},   {U'▀', 0, '#'},   {U'■', 0, '#'},
 };
 
-constexpr char stand_in = '?';
+// The character that shows a cell's byte in exactly one terminal column: its code page 852
+// glyph, except the soft hyphen (0xF0), which would take no column on many terminals and
+// shows as a hyphen, and the no-break space (0xFF), which shows as a space; 0 is a blank.
+char32_t cell_character(std::uint8_t byte) {
+    if (byte == 0xF0) return U'-';
+    if (byte == 0xFF) return U' ';
+    // cppcheck-suppress containerOutOfBounds ; every byte value has its entry among the 256
+    return text::cp852_glyphs[byte];
+}
 
 screen_glyph one_byte(char byte, bool line_drawing = false) { return {std::string(1, byte), line_drawing}; }
 
+// A frame or bar glyph the set lacks comes from the line-drawing set or as its plain
+// character; anything else is as the set writes it.
 screen_glyph one_byte_glyph(char32_t c, const character_set& set, const terminal_controls& controls) {
-    if (const std::optional<std::uint8_t> own = set.byte_of(c)) return one_byte(static_cast<char>(*own));
-    for (const frame_glyph& frame : frame_glyphs) {
-        if (frame.glyph != c) continue;
-        const auto vt100 = static_cast<unsigned char>(frame.line_drawing);
-        if (controls.has_line_drawing() && vt100 != 0 && controls.line_drawing[vt100] != 0)
-            return one_byte(controls.line_drawing[vt100], true);
-        return one_byte(frame.plain);
+    if (!set.byte_of(c)) {
+        for (const frame_glyph& frame : frame_glyphs) {
+            if (frame.glyph != c) continue;
+            const auto vt100 = static_cast<unsigned char>(frame.line_drawing);
+            if (controls.has_line_drawing() && vt100 != 0 && controls.line_drawing[vt100] != 0)
+                return one_byte(controls.line_drawing[vt100], true);
+            return one_byte(frame.plain);
+        }
     }
-    return one_byte(stand_in);
+    screen_glyph glyph;
+    set.append_written(glyph.bytes, c);
+    return glyph;
 }
 
 screen_glyphs make_utf8_glyphs() {
     screen_glyphs glyphs;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        text::append_utf8(glyphs[byte].bytes, cp852_cell_character(static_cast<std::uint8_t>(byte)));
+        character_set::utf8().append_written(glyphs[byte].bytes, cell_character(static_cast<std::uint8_t>(byte)));
     return glyphs;
 }
 
@@ -61,7 +73,7 @@ screen_glyphs glyphs_for(const character_set& set, const terminal_controls& cont
     if (set.is_utf8()) return utf8_glyphs();
     screen_glyphs glyphs;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        glyphs[byte] = one_byte_glyph(cp852_cell_character(static_cast<std::uint8_t>(byte)), set, controls);
+        glyphs[byte] = one_byte_glyph(cell_character(static_cast<std::uint8_t>(byte)), set, controls);
     return glyphs;
 }
 

@@ -23,7 +23,8 @@ const screen_glyphs& utf8_glyphs();
 
 // The glyphs in `set`: UTF-8 as above, or for a one-byte set each glyph's own byte where the
 // set has it; frames and bars from the terminal's line-drawing set where it has one and as
-// + - | = where not; a '?' for any other glyph the set lacks.
+// + - | = where not; any other glyph the set lacks as the set writes it (a letter as its
+// plain letter, the rest as the stand-in byte).
 screen_glyphs glyphs_for(const character_set& set, const terminal_controls& controls);
 
 }  // namespace console

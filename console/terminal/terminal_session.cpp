@@ -17,7 +17,6 @@ namespace console {
 
 struct session::device_parts {
     std::unique_ptr<terminal> shown_on;
-    std::unique_ptr<name_encoding> names;  // as the terminal types them, and as pipes bring them
     std::unique_ptr<byte_source> standard_input;
 };
 
@@ -43,12 +42,12 @@ std::unique_ptr<terminal> open_terminal() {
 session::session() : parts_(std::make_unique<device_parts>()) {
     device_parts& parts = *parts_;
     parts.shown_on = open_terminal();
-    parts.names = names_in(parts.shown_on->characters());
     if (parts.shown_on->reads_standard_input())
-        parts.standard_input = std::make_unique<terminal_line_source>(*parts.names);
+        parts.standard_input = std::make_unique<terminal_line_source>();
     else
         parts.standard_input = std::make_unique<descriptor_source>(0);
-    attach(parts.shown_on.get(), parts.standard_input.get(), *parts.names);
+    // Names typed at the terminal and names from a pipe are in its character set alike.
+    attach(parts.shown_on.get(), parts.standard_input.get(), parts.shown_on->characters());
 
     live_session = this;
     // An exception nobody caught still gives the terminal back before the abort.

@@ -1,7 +1,5 @@
 #include "key_decoder.h"
 
-#include "name_encoding.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,7 +12,14 @@ namespace console {
 namespace {
 
 constexpr key ext(std::uint8_t code) { return {code, true}; }
-constexpr key ch(std::uint8_t code) { return {code, false}; }
+// A character's key: its cell, and the bytes it was typed as (by default the cell's byte
+// itself, as an ASCII character is typed).
+constexpr key ch(std::uint8_t cell, std::string_view typed) { return {cell, false, typed_bytes(typed)}; }
+constexpr key ch(std::uint8_t code) {
+    const char byte = static_cast<char>(code);
+    return ch(code, {&byte, 1});
+}
+constexpr std::uint8_t stand_in = character_set::stand_in_cell;
 
 constexpr key up = ext(72), down = ext(80), left = ext(75), right = ext(77);
 constexpr key home = ext(71), end = ext(79), page_up = ext(73), page_down = ext(81);
@@ -121,9 +126,9 @@ TEST(key_decoder, gives_character_bytes_as_they_are) {
     });
 }
 
-TEST(key_decoder, a_character_the_page_lacks_comes_with_the_character_itself) {
-    EXPECT_EQ(decode_at_once("€😀"), (std::vector<key>{{0xB1, false, U'\u20AC'}, {0xB1, false, U'\U0001F600'}}));
-    EXPECT_EQ(decode_at_once("ą▒"), (std::vector<key>{ch(0xA5), ch(0xB1)}));
+TEST(key_decoder, a_character_comes_with_the_bytes_it_was_typed_as) {
+    EXPECT_EQ(decode_at_once("€😀"), (std::vector<key>{ch(stand_in, "€"), ch(stand_in, "😀")}));
+    EXPECT_EQ(decode_at_once("ą▒"), (std::vector<key>{ch(0xA5, "ą"), ch(0xB1, "▒")}));
 }
 
 // What a terminal sends of its own accord (a reply to a colour query, a status report)
@@ -164,10 +169,19 @@ TEST(key_decoder, drops_unknown_sequences_whole) {
         {"bracketed paste keeps the pasted text", "\x1b[200~ab\x1b[201~", {ch('a'), ch('b')}},
         {"a key with more parameters than a modifier", "\x1b[27;5;13~\x1b[1;5;2A" "a", {ch('a')}},
         {"a cursor position report", "\x1b[24;80R" "a", {ch('a')}},
-        {"Alt and a letter, Enter, Backspace", "\x1b" "x\x1b\r\x1b\x7f" "a", {ch('a')}},
-        {"Alt and a Polish letter", "\x1bą" "a", {ch('a')}},
         {"a sequence broken by a control byte", "\x1b[1;\r\x1bO\t", {ch(13), ch(9)}},
         {"a sequence broken by a UTF-8 letter", "\x1b[1ą", {ch(0xA5)}},
+    });
+}
+
+// No key of the program is Alt and a key: Esc typed quickly before a key, or arriving with it
+// in one packet, is Esc and then that key.
+TEST(key_decoder, an_esc_before_a_key_is_esc_and_then_that_key) {
+    expect_decodes({
+        {"Esc and a letter, Enter, Backspace", "\x1b" "x\x1b\r\x1b\x7f" "a",
+         {esc, ch('x'), esc, ch(13), esc, ch(127), ch('a')}},
+        {"Esc and a Polish letter", "\x1bą" "a", {esc, ch(0xA5), ch('a')}},
+        {"Esc and an unfinished character", "\x1b\xC4", {esc}},
     });
 }
 
@@ -208,12 +222,12 @@ TEST(key_decoder, the_rest_of_a_sequence_may_arrive_later) {
     EXPECT_EQ(decoder.next(), std::nullopt);
     EXPECT_TRUE(decoder.waiting_for_more());
     decoder.feed("\x81");
-    EXPECT_EQ(decoder.next(), ch(0x9D));
+    EXPECT_EQ(decoder.next(), ch(0x9D, "Ł"));
 }
 
 TEST(key_decoder, expire_drops_what_was_begun_and_the_next_key_is_whole) {
     for (const std::string_view begun : {"\x1b[", "\x1bO", "\x1b[1;5", "\x1b[[", "\x1bO2",
-                                         "\x1b[M\x01", "\x1b\xC4", "\xC4", "\xF0\x9F\x98"}) {
+                                         "\x1b[M\x01", "\xC4", "\xF0\x9F\x98"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(begun)));
         key_decoder decoder;
         decoder.feed(begun);
@@ -298,29 +312,31 @@ TEST(key_decoder, any_bytes_give_only_known_keys_and_the_decoder_recovers) {
     }
 }
 
-// Keys typed in a one-byte character set: its letters as their code page 852 codes; a byte
-// the code page lacks, and Alt with a letter, give nothing.
+// Keys typed in a one-byte character set: its letters as their code page 852 codes, each
+// with its own byte; a character the code page lacks as the stand-in; Esc before a letter
+// as Esc and then the letter.
 TEST(key_decoder, decodes_keys_typed_in_a_latin_2_locale) {
-    key_decoder decoder(character_set::named("ISO-8859-2"));
+    const character_set latin_2 = character_set::named("ISO-8859-2");
+    key_decoder decoder(latin_2);
     decoder.feed("\xB1\xA3z\xBF\x80\xE6\x1b[A\x1b\xB1x");
     const std::vector<key> keys = drain(decoder);
-    EXPECT_EQ(keys, (std::vector<key>{ch(165), ch(157), ch('z'), ch(190), {stand_in, false, U'\u0080'}, ch(134), up,
-                                      ch('x')}))
+    EXPECT_EQ(keys, (std::vector<key>{ch(165, "\xB1"), ch(157, "\xA3"), ch('z'), ch(190, "\xBF"), ch(stand_in, "\x80"),
+                                      ch(134, "\xE6"), up, esc, ch(165, "\xB1"), ch('x')}))
         << describe(keys);
     EXPECT_FALSE(decoder.waiting_for_more());
 }
 
-// A character the code page lacks comes as the stand-in with the character itself, whichever
-// set it was typed in: the line input makes the name's bytes from it.
-TEST(key_decoder, keeps_a_character_beyond_the_code_page_in_any_set) {
+// A character comes with the bytes it was typed as, whichever set it was typed in and
+// whether or not the code page has it: the line input makes the name of those bytes.
+TEST(key_decoder, keeps_the_bytes_a_character_was_typed_as_in_any_set) {
     const struct {
         const char* name;
         std::optional<character_set> set;
         const char* typed;
         std::vector<key> keys;
     } cases[] = {
-        {"utf8", std::nullopt, "a\xC3\xA6\xC4\x85", {ch('a'), {stand_in, false, U'\u00E6'}, ch(165)}},
-        {"latin_1", character_set::named("ISO-8859-1"), "a\xE6\xE4", {ch('a'), {stand_in, false, U'\u00E6'}, ch(132)}},
+        {"utf8", std::nullopt, "a\xC3\xA6\xC4\x85", {ch('a'), ch(stand_in, "\xC3\xA6"), ch(165, "\xC4\x85")}},
+        {"latin_1", character_set::named("ISO-8859-1"), "a\xE6\xE4", {ch('a'), ch(stand_in, "\xE6"), ch(132, "\xE4")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,6 +52,28 @@ TEST(screen_glyphs, in_latin_2_each_cell_is_one_byte_of_its_own_set_or_of_the_li
     }
 }
 
+// A set without the Polish letters: each is sent as its plain letter, the letters the set has
+// as its own bytes, and '?' only for a glyph with no such stand-in.
+TEST(screen_glyphs, in_latin_1_a_letter_the_set_lacks_is_its_plain_letter) {
+    const screen_glyphs glyphs = glyphs_for(character_set::named("ISO-8859-1"), ansi_controls());
+    const struct {
+        const char* what;
+        std::uint8_t cell;
+        const char* sent;
+    } cases[] = {
+        {"a letter both have", 0xA2, "\xF3"},  // ó
+        {"a small Polish letter", 0xA5, "a"},  // ą
+        {"a capital Polish letter", 0x9D, "L"},  // Ł
+        {"a letter with a caron", 0xE7, "s"},  // š
+        {"a frame", 0xC4, "-"},
+        {"a glyph with no plain letter", 0x01, "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(glyphs[c.cell].bytes, c.sent);
+    }
+}
+
 TEST(screen_glyphs, in_utf8_are_the_code_page_glyphs_whatever_the_terminal_draws_lines_with) {
     terminal_controls with_line_drawing = ansi_controls();
     with_line_drawing.line_drawing_on = "\x1b(0";

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "character_set.h"
 #include "console_services.h"
 #include "fake_device.h"
 #include "row_bytes.h"
-#include "name_encoding.h"
 #include "repeated_text.h"
 #include "screen_model.h"
 
@@ -31,6 +31,11 @@ using test_support::row_bytes;
 using test_support::typed;
 
 constexpr std::size_t name_size = 80;  // the program's name buffer
+
+// The key of a character typed in UTF-8, shown in the cell `cell`.
+constexpr key typed_as(std::uint8_t cell, std::string_view utf8) { return {cell, false, console::typed_bytes(utf8)}; }
+constexpr key a_ogonek = typed_as(0xA5, "\xC4\x85");
+constexpr key euro = typed_as(console::character_set::stand_in_cell, "\xE2\x82\xAC");
 
 // A word as the field shows it, and the bytes it came as.
 struct name {
@@ -149,7 +154,8 @@ TEST_P(terminal_editing, echoes_the_line_at_the_cursor_and_hands_it_out_after_en
 
 const editing_case editing_cases[] = {
     {"plain", typed("abc\r"), "abc", "abc   "},
-    {"code_page_852_letters", typed("\xA5\x88\r"), "\xA5\x88", "\xA5\x88    "},
+    {"code_page_852_letters", std::vector<key>{a_ogonek, typed_as(0x88, "\xC5\x82")} + typed("\r"), "\xA5\x88",
+     "\xA5\x88    "},
     {"backspace_and_delete_erase_the_last_character", typed("abcd\x7f\bX\r"), "abX", "abX   "},
     {"backspace_on_an_empty_line_does_nothing", typed("\b\x7f" "a\r"), "a", "a     "},
     {"extended_keys_and_other_controls_are_ignored",
@@ -234,17 +240,13 @@ TEST_F(terminal_input, a_tab_is_a_blank_between_two_words) {
 // The field shows code page 852 and a stand-in for what it lacks; the word is the bytes the
 // characters were typed as, however the field shows them.
 TEST_F(terminal_input, typed_characters_give_their_own_bytes_whatever_the_field_shows) {
-    constexpr key a_ogonek{0xA5, false};
-    constexpr key euro{console::stand_in, false, U'\u20AC'};
-    for (const key k : {key{'a', false}, a_ogonek, euro, key{'b', false}}) device.press(k);
-    for (const key k : typed("\r")) device.press(k);
+    for (const key k : typed("a") + std::vector<key>{a_ogonek, euro} + typed("b\r")) device.press(k);
     EXPECT_EQ(read_name(words), (name{"a\xA5\xB1" "b", "a\xC4\x85\xE2\x82\xAC" "b"}));
     EXPECT_EQ(row_bytes(screen, row, left, left + 4), "a\xA5\xB1" "b ");
 }
 
 TEST_F(terminal_input, backspace_erases_the_whole_of_a_character_of_several_bytes) {
-    constexpr key euro{console::stand_in, false, U'\u20AC'};
-    for (const key k : {key{0xA5, false}, euro, key{8, false}, key{13, false}}) device.press(k);
+    for (const key k : std::vector<key>{a_ogonek, euro} + typed("\b\r")) device.press(k);
     EXPECT_EQ(read_name(words), (name{"\xA5", "\xC4\x85"}));
 }
 
@@ -287,8 +289,8 @@ class standard_input {
 public:
     standard_input(input_kind kind, const std::string& text) {
         if (kind == input_kind::terminal) {
-            for (const char byte : text) device.press({static_cast<std::uint8_t>(byte == '\n' ? '\r' : byte), false});
-            device.press({26, false});
+            for (const char byte : text) device.type(byte == '\n' ? "\r" : std::string(1, byte));
+            device.type("\x1a");
             source = std::make_unique<console::terminal_line_source>();
             return;
         }

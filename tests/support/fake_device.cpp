@@ -6,7 +6,7 @@ namespace test_support {
 
 std::vector<console::key> typed(std::string_view bytes) {
     std::vector<console::key> keys;
-    for (const char byte : bytes) keys.push_back({static_cast<std::uint8_t>(byte), false});
+    for (const char byte : bytes) keys.push_back({static_cast<std::uint8_t>(byte), false, console::typed_bytes({&byte, 1})});
     return keys;
 }
 

@@ -12,7 +12,7 @@
 
 namespace test_support {
 
-// Each byte as the key of that character.
+// Each byte as the key of that character, typed as that byte.
 std::vector<console::key> typed(std::string_view bytes);
 
 // What fake_device::end_program throws in place of ending the program. Not a std::exception,

@@ -10,9 +10,12 @@
 
 #include "console.h"
 #include "cp852_literal.h"
+#include "exit_status.h"
+#include "request.h"
 #include "scaled_quotient.h"
 #include "screen_model.h"
 #include "session.h"
+#include "without_screen.h"
 
 using namespace text::literals;
 
@@ -290,7 +293,14 @@ int zk_komunikat_postep(int procent) {
     return 0;
 }
 
-int main() {
+int main(int argc, char* argv[]) {
+    // The command line is read before any terminal is touched: help, version, the listing
+    // for scripts and a wrong command line need none.
+    const command_line::request request = command_line::read_request(argc, argv);
+    if (request.what != command_line::action::dialogue)
+        return zk_system::status_code(command_line::answer_without_screen(request));
+    std::optional<std::string> podana_nazwa = request.first_name;  // the first pass's name, as if typed
+
     const console::session konsola;
 
     zk_intro(1);
@@ -324,7 +334,12 @@ int main() {
         textcolor(15);
         clrscr();
         gotoxy(1, 1);
-        console::read_word(nazwa_pliku, bajty_nazwy_pliku);
+        if (podana_nazwa) {
+            console::take_word(*podana_nazwa, nazwa_pliku, bajty_nazwy_pliku);
+            podana_nazwa.reset();
+        } else {
+            console::read_word(nazwa_pliku, bajty_nazwy_pliku);
+        }
         textcolor(15);
 
         // Open.

@@ -5,6 +5,7 @@
 #include "console_services.h"
 #include "device.h"
 #include "process_end.h"
+#include "line_echo.h"
 #include "screen_model.h"
 #include "standard_input.h"
 
@@ -71,6 +72,17 @@ key read_key() {
 
 void wait_readable(int fd) {
     if (device* d = ready_device()) d->wait_readable(fd);
+}
+
+void take_word(std::string_view given, std::span<char> shown, std::string& bytes) {
+    console_state& s = state();
+    bytes.clear();
+    if (!s.words || shown.empty()) {
+        if (!shown.empty()) shown[0] = '\0';
+        return;
+    }
+    s.words->take(given, shown, bytes);
+    line_echo(s.model).show(std::string_view(shown.data()));
 }
 
 void read_word(std::span<char> shown, std::string& bytes) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "exit_status.h"
@@ -28,6 +29,9 @@ std::optional<zk_system::exit_status> check_for_end();
 // One word of the standard input: as the field shows it into `shown`, and its bytes as they
 // arrived, the name to open, into `bytes` (see word_reader).
 void read_word(std::span<char> shown, std::string& bytes);
+// A word given instead of one read (the name the program was started with): into `shown`
+// and `bytes` as read_word would give it, and shown at the cursor as a typed one is echoed.
+void take_word(std::string_view given, std::span<char> shown, std::string& bytes);
 
 void write_formatted(std::string_view format, std::span<const format_arg> args);
 

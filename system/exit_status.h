@@ -7,6 +7,8 @@ enum class exit_status : int {
     success = 0,
     // A read error while counting, no terminal to draw on, or a resource that ran out.
     failure = 1,
+    // A command line the program does not understand: an unknown option, a missing operand.
+    usage = 2,
     // A hangup: the terminal went away (as the shell reports a job ended by SIGHUP).
     hangup = 128 + 1,
     // Ctrl-C, as the shell reports a job ended by SIGINT.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "character_set.h"
 
@@ -33,8 +34,14 @@ public:
     // reading. Once the input has ended every reading gives an empty word at once. A word of
     // more than shown.size() - 1 characters is consumed whole and gives an empty word.
     void read(std::span<char> shown, std::string& bytes);
+    // A word given whole instead of read (a name the program was started with), held to
+    // the same bounds as one read: it is left as it is, or given empty when too long.
+    void take(std::string_view word, std::span<char> shown, std::string& bytes) const;
 
 private:
+    // The field's characters for `bytes` into `shown`; a word too long for it empties both.
+    void hand_out(std::span<char> shown, std::string& bytes) const;
+
     byte_source& source_;
     const character_set& names_;
     bool ended_ = false;

@@ -1,9 +1,9 @@
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include "console.h"
 #include "console_services.h"
+#include "line_echo.h"
 #include "screen_model.h"
 #include "standard_input.h"
 
@@ -19,35 +19,6 @@ constexpr std::uint8_t key_tab = 9;
 constexpr std::uint8_t key_enter = 13;
 constexpr std::uint8_t key_ctrl_z = 26;
 constexpr std::uint8_t key_delete = 127;
-
-// The cells of the cursor's row from where the line began to the window's right edge. The
-// line is shown there without ever moving the cursor past that edge: the last cell stays
-// unwritten, and a longer line shows its tail.
-class line_echo {
-public:
-    explicit line_echo(screen_model& screen)
-        : screen_(screen),
-          x_(screen.wherex()),
-          y_(screen.wherey()),
-          room_(std::max(0, screen.current_window().right - screen.cursor_column())) {}
-
-    // `shown` holds one byte for each character of the line, as its cell shows it.
-    void show(std::string_view shown) {
-        const std::size_t count = std::min(shown.size(), room_);
-        screen_.gotoxy(x_, y_);
-        screen_.write(shown.substr(shown.size() - count));
-        for (std::size_t i = count; i < shown_; ++i) screen_.put(' ');
-        shown_ = count;
-        screen_.gotoxy(x_ + static_cast<int>(count), y_);
-    }
-
-private:
-    screen_model& screen_;
-    int x_;
-    int y_;
-    std::size_t room_;
-    std::size_t shown_ = 0;
-};
 
 bool is_printable(std::uint8_t code) { return code >= 32 && code != key_delete; }
 

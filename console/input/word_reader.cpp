@@ -12,11 +12,10 @@ void word_reader::read(std::span<char> shown, std::string& bytes) {
     // Past this many bytes a word holds more characters than fit, whatever they are.
     const std::size_t most_bytes = capacity * names_.longest_character();
     bytes.clear();
-    std::string text;
+    bool too_long = false;
     if (!ended_) {
         int byte = source_.get();
         while (is_whitespace(byte)) byte = source_.get();
-        bool too_long = false;
         // The delimiter is consumed with the word: it is whitespace, which the next reading
         // would skip anyway, and it is already there, so nothing waits for more input.
         for (; byte >= 0 && !is_whitespace(byte); byte = source_.get()) {
@@ -27,11 +26,22 @@ void word_reader::read(std::span<char> shown, std::string& bytes) {
             }
         }
         if (byte < 0) ended_ = true;
-        if (!too_long) text = names_.shown(bytes);
-        if (too_long || text.size() > capacity) {
-            text.clear();
-            bytes.clear();
-        }
+    }
+    if (too_long) bytes.clear();
+    hand_out(shown, bytes);
+}
+
+void word_reader::take(std::string_view word, std::span<char> shown, std::string& bytes) const {
+    bytes.assign(word);
+    hand_out(shown, bytes);
+}
+
+void word_reader::hand_out(std::span<char> shown, std::string& bytes) const {
+    const std::size_t capacity = shown.empty() ? 0 : shown.size() - 1;
+    std::string text = names_.shown(bytes);
+    if (text.size() > capacity) {
+        text.clear();
+        bytes.clear();
     }
     if (shown.empty()) return;
     text.copy(shown.data(), text.size());

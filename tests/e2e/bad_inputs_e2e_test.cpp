@@ -126,7 +126,7 @@ TEST(bad_inputs_typing, control_bytes_in_a_name_are_ignored) {
 TEST(bad_inputs_typing, an_empty_pipe_makes_every_pass_a_bad_name_at_once) {
     pty_session::options how;
     how.standard_input = pty_session::input::pipe;
-    pty_session session(ZK_BINARY, how);
+    pty_session session(program_under_test(), how);
     session.close_input();
     ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
     session.send(" ");
@@ -259,7 +259,7 @@ class bad_inputs_pastes : public ::testing::TestWithParam<paste_case> {};
 TEST_P(bad_inputs_pastes, run_the_dialogue_to_its_end_with_status_0) {
     const test_files files;
     files.write("dwie.txt", two_pages_text);
-    pty_session session(ZK_BINARY);
+    pty_session session(program_under_test());
     ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
     session.send(GetParam().keys);
     EXPECT_EQ(session.wait_exit(), exited_with(0)) << session.screen_dump();
@@ -341,7 +341,7 @@ TEST_P(bad_inputs_signals, end_with_128_plus_the_signal_and_give_the_terminal_ba
     const auto [where, sig] = GetParam();
     const test_files files;
     files.write("dwie.txt", two_pages_text);
-    pty_session session(ZK_BINARY);
+    pty_session session(program_under_test());
     ASSERT_TRUE(walk_to(session, where));
     session.signal(sig);
     EXPECT_EQ(session.wait_exit(), exited_with(128 + sig)) << session.screen_dump();

@@ -67,7 +67,7 @@ void expect_intro_panels(const vterm_screen& s) {
 }
 
 TEST(dialogue_intro, the_opening_screen_shows_both_panels_and_its_message_and_waits_at_3_24) {
-    pty_session session(ZK_BINARY);
+    pty_session session(program_under_test());
     ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
     const vterm_screen& s = session.screen();
     expect_intro_panels(s);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "program_under_test.h"
 #include "pty_session.h"
 #include "repeated_text.h"
 #include "terminal_given_back.h"
@@ -28,6 +29,7 @@
 
 namespace dialogue {
 
+using test_support::program_under_test;
 using test_support::pty_session;
 using test_support::repeated_text;
 using test_support::vterm_screen;
@@ -362,7 +364,7 @@ inline std::unique_ptr<pty_session> start_at_form(const std::string& program, co
 
 // The program started and past its opening screen: the main form waits for a name.
 inline std::unique_ptr<pty_session> start_at_form(const pty_session::options& how = {}) {
-    return start_at_form(ZK_BINARY, how);
+    return start_at_form(program_under_test(), how);
 }
 
 // The same, the program on one core for its whole run: it keeps the affinity it started

@@ -21,7 +21,7 @@ using test_support::exited_with;
 // The program run by job_shell, waiting at its main form.
 std::unique_ptr<pty_session> start_as_job() {
     pty_session::options how;
-    how.arguments = {ZK_BINARY};
+    how.arguments = {program_under_test()};
     return start_at_form(ZK_TOOL_job_shell, how);
 }
 

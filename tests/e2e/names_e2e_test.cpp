@@ -101,7 +101,7 @@ TEST(names_piped, open_the_file_of_exactly_those_bytes) {
     files.write("za.txt", "123");
     pty_session::options how;
     how.standard_input = pty_session::input::pipe;
-    pty_session session(ZK_BINARY, how);
+    pty_session session(program_under_test(), how);
     ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
     session.write_input(dos_name + "\n");
     session.send(" ");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "program_under_test.h"
 #include "pty_session.h"
 #include "terminal_given_back.h"
 
@@ -333,11 +334,11 @@ TEST_P(terminal_missing, the_program_says_so_and_ends_with_1) {
     EXPECT_EQ(run.standard_output, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(programs, terminal_missing, ::testing::Values(probe, std::string(ZK_BINARY)),
+INSTANTIATE_TEST_SUITE_P(programs, terminal_missing, ::testing::Values(probe, test_support::program_under_test()),
                          [](const auto& info) { return info.index == 0 ? "probe" : "zk_03_07"; });
 
 TEST(terminal_program, gives_the_terminal_back_when_ended_by_a_signal_at_its_opening_screen) {
-    pty_session session(ZK_BINARY);
+    pty_session session(test_support::program_under_test());
     ASSERT_TRUE(session.wait_for_text("Program ZK_03_07")) << session.screen_dump();
     session.signal(SIGTERM);
     EXPECT_EQ(session.wait_exit(), exited_with(128 + SIGTERM));

@@ -79,13 +79,13 @@ const std::string dumb_message =
 
 INSTANTIATE_TEST_SUITE_P(
     terminals, terminal_without_cursor_addressing,
-    ::testing::Values(cursorless_case{"dumb", ZK_BINARY, {"TERM=dumb"}, dumb_message},
-                      cursorless_case{"emacs_shell_buffer", ZK_BINARY, {"TERM=dumb", "INSIDE_EMACS=29.1,comint"},
+    ::testing::Values(cursorless_case{"dumb", program_under_test(), {"TERM=dumb"}, dumb_message},
+                      cursorless_case{"emacs_shell_buffer", program_under_test(), {"TERM=dumb", "INSIDE_EMACS=29.1,comint"},
                                       dumb_message},
                       cursorless_case{"probe_on_dumb", probe, {"TERM=dumb"}, dumb_message},
                       // The line in the locale's character set: ć and ł as Latin-2 has them.
                       cursorless_case{"dumb_in_latin_2",
-                                      ZK_BINARY,
+                                      program_under_test(),
                                       {"TERM=dumb", "LANG=pl_PL.ISO-8859-2", "LOCPATH=" ZK_TEST_LOCALES},
                                       "terminal \"dumb\" nie umie ustawia\xE6 kursora, a program rysuje ca\xB3y ekran "
                                       "80\xD7"
@@ -157,7 +157,7 @@ std::string drawn_single(const std::string& glyph) {
 // The program through luit, `name` typed at its main form and counted: the session at the end
 // prompt, or nothing (the failure said) when it never gets there.
 std::unique_ptr<pty_session> analyse_through_luit(std::string_view name) {
-    auto session = start_at_form(ZK_LUIT, through_luit({ZK_BINARY}));
+    auto session = start_at_form(ZK_LUIT, through_luit({program_under_test()}));
     session->send(std::string(name) + "\r");
     const ::testing::AssertionResult counted = reaches(*session, waiting_at(end_prompt), "the end prompt");
     EXPECT_TRUE(counted);

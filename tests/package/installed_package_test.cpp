@@ -76,7 +76,7 @@ protected:
     static inline std::string problem_;
 };
 
-TEST_F(installed_package, holds_the_program_its_manual_pages_copyright_and_changelog_and_nothing_else) {
+TEST_F(installed_package, holds_the_program_its_translations_manual_pages_copyright_and_changelog_and_nothing_else) {
     const command_result listing = run("dpkg-deb -c " + quoted(package_));
     ASSERT_EQ(listing.status, 0) << listing.output;
     std::set<std::string> files;
@@ -87,6 +87,7 @@ TEST_F(installed_package, holds_the_program_its_manual_pages_copyright_and_chang
         "./usr/bin/zk_03_07",
         "./usr/share/doc/zk-03-07/changelog.gz",
         "./usr/share/doc/zk-03-07/copyright",
+        "./usr/share/locale/pl/LC_MESSAGES/zk_03_07.mo",
         "./usr/share/man/man1/zk_03_07.1.gz",
         "./usr/share/man/pl/man1/zk_03_07.1.gz",
     };
@@ -101,6 +102,14 @@ TEST_F(installed_package, its_program_runs_from_the_unpacked_root_to_the_closing
     ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
     EXPECT_TRUE(total_is(session->screen(), "12"));
     EXPECT_TRUE(ends_through_closing_screen(*session));
+}
+
+TEST_F(installed_package, its_program_speaks_polish_from_the_catalogue_it_brings) {
+    const command_result help = run("TEXTDOMAINDIR=" + quoted(root() / "usr/share/locale") +
+                                     " LOCPATH=" + quoted(ZK_TEST_LOCALES) + " LANG=pl_PL.UTF-8 LC_ALL= " +
+                                     quoted(root() / "usr/bin/zk_03_07") + " --help 2>&1");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.starts_with("Użycie: zk_03_07 [PLIK]\n")) << help.output;
 }
 
 TEST_F(installed_package, man_finds_the_english_page_by_default_and_the_polish_one_for_polish) {

@@ -295,8 +295,10 @@ std::string pty_session::screen_dump() const {
     return dump;
 }
 
-detached_run run_without_terminal(const std::string& program) {
-    const exec_arguments exec(program, {}, {});
+detached_run run_without_terminal(const std::string& program, const pty_options& how,
+                                  std::chrono::milliseconds deadline) {
+    const exec_arguments exec(program, how.arguments, how.environment);
+    const std::string input = how.standard_input == pty_input::file ? how.input_file : "/dev/null";
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) fail("pipe");
@@ -304,8 +306,8 @@ detached_run run_without_terminal(const std::string& program) {
     if (child < 0) fail("fork");
     if (child == 0) {
         ::setsid();  // no controlling terminal: /dev/tty cannot be opened
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
+        const int in = ::open(input.c_str(), O_RDONLY);
+        ::dup2(in, 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
@@ -317,7 +319,7 @@ detached_run run_without_terminal(const std::string& program) {
     set_nonblocking(err[0]);
 
     detached_run run;
-    const auto until = clock::now() + default_deadline;
+    const auto until = clock::now() + deadline;
     const child_watch watch(child);
     bool out_open = true;
     bool err_open = true;

@@ -108,13 +108,15 @@ private:
 bool same_settings(const termios& a, const termios& b);
 
 // A program run without any terminal: a new session with no controlling terminal, the
-// standard input from /dev/null, the outputs caught.
+// standard input from /dev/null (or a file), the outputs caught.
 struct detached_run {
     std::optional<process_end> end;  // nothing when it did not end within the deadline
     std::string standard_output;
     std::string standard_error;
 };
-// The program runs with no arguments, for at most the default deadline.
-detached_run run_without_terminal(const std::string& program);
+// The program runs with the arguments and environment of `how`, the standard input from its
+// input file with pty_input::file, for at most `deadline`.
+detached_run run_without_terminal(const std::string& program, const pty_options& how = {},
+                                  std::chrono::milliseconds deadline = default_deadline);
 
 }  // namespace test_support

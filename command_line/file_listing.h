@@ -1,0 +1,17 @@
+// The listing for scripts: each file counted and its counts written to the standard output,
+// one after another as they are done; the terminal is never touched.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exit_status.h"
+
+namespace command_line {
+
+// One table for each file, each headed by its name when there are several, or one JSON
+// array of an object for each file. A file that cannot be read is named on the error output
+// and left out, the others still listed: the status is then a failure.
+zk_system::exit_status list_files(const std::vector<std::string>& files, bool json);
+
+}  // namespace command_line

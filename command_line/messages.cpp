@@ -1,0 +1,85 @@
+#include "messages.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace command_line {
+namespace {
+
+// The catalogue of the program's messages, and the folder its translations are installed
+// under; TEXTDOMAINDIR, as gettext's own tools read it, points elsewhere (a build's own).
+constexpr const char* message_domain = "zk_03_07";
+
+const char* translated(const char* english) { return ::dgettext(message_domain, english); }
+
+// `format` with each "%s" replaced by the next of `parts`.
+std::string filled(const char* format, std::initializer_list<std::string_view> parts) {
+    std::string out;
+    auto part = parts.begin();
+    for (std::string_view rest = format; !rest.empty();) {
+        const std::size_t at = rest.find("%s");
+        out += rest.substr(0, at);
+        if (at == std::string_view::npos) break;
+        if (part != parts.end()) out += *part++;
+        rest.remove_prefix(at + 2);
+    }
+    return out;
+}
+
+}  // namespace
+
+void speak_locale_language() {
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+    const char* folder = std::getenv("TEXTDOMAINDIR");
+    ::bindtextdomain(message_domain, folder != nullptr && *folder != '\0' ? folder : ZK_LOCALE_DIR);
+}
+
+std::string help_text() {
+    return filled(translated("Usage: %s [FILE]\n"
+                             "       %s --list [--json] FILE...\n"
+                             "Shows how often each character occurs in a text file, on an 80x25 screen:\n"
+                             "the total of the codes 32 to 255 and a row for each code that occurs.\n"
+                             "With FILE, the first analysis opens FILE as if its name had been typed.\n"
+                             "\n"
+                             "  -l, --list     print the counts of each FILE for scripts, without the\n"
+                             "                 screen: a tab-separated table (- reads the standard input)\n"
+                             "      --json     print the counts as JSON instead (with or without --list)\n"
+                             "  -h, --help     show this help and exit\n"
+                             "  -V, --version  show the version and exit\n"
+                             "\n"
+                             "Exit status: 0 if all went well, 1 if a file could not be read,\n"
+                             "2 if the command line was wrong.\n"),
+                  {program_name, program_name});
+}
+
+std::string version_text() { return filled("%s %s\n", {program_name, ZK_VERSION}); }
+
+std::string usage_error_text(usage_problem problem, std::string_view culprit) {
+    const char* format = nullptr;
+    switch (problem) {
+        case usage_problem::unknown_option: format = translated("%s: unknown option '%s'; see '%s --help'\n"); break;
+        case usage_problem::option_takes_no_argument:
+            format = translated("%s: option '%s' takes no argument; see '%s --help'\n");
+            break;
+        case usage_problem::no_file_to_list: format = translated("%s: no FILE to list; see '%s --help'\n"); break;
+        case usage_problem::more_than_one_file:
+            format = translated("%s: more than one FILE for the screen ('%s'); see '%s --help'\n");
+            break;
+    }
+    if (problem == usage_problem::no_file_to_list) return filled(format, {program_name, program_name});
+    return filled(format, {program_name, culprit, program_name});
+}
+
+std::string unreadable_file_text(std::string_view name) {
+    return filled(translated("%s: cannot read '%s'\n"), {program_name, name});
+}
+
+std::string write_error_text() {
+    return filled(translated("%s: cannot write the standard output\n"), {program_name});
+}
+
+}  // namespace command_line

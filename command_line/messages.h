@@ -1,0 +1,27 @@
+// What the command line tells the user, in the locale's language: English as written here,
+// Polish (or any other language with a catalogue) where the locale asks for it; plain ASCII
+// in the C locale. The screen's texts are not among them: the screen is Polish everywhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "request.h"
+
+namespace command_line {
+
+// The program's name as its messages give it.
+inline constexpr std::string_view program_name = "zk_03_07";
+
+// Takes the locale's language and character set for the messages; before any is composed.
+void speak_locale_language();
+
+std::string help_text();
+std::string version_text();
+// One line for the error output, with the way to the help.
+std::string usage_error_text(usage_problem problem, std::string_view culprit);
+// One line each for the error output.
+std::string unreadable_file_text(std::string_view name);
+std::string write_error_text();
+
+}  // namespace command_line

@@ -3,10 +3,10 @@
 #include "ZK_03_07.h"
 
 #include <algorithm>
-#include <functional>
+#include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <stop_token>
 
 #include "console.h"
 #include "cp852_literal.h"
@@ -59,19 +59,35 @@ private:
     int x_, y_, kolor_, tlo_;
 };
 
-// How far the counting of a long file has got, on the status line, redrawn only when the
-// per cent changes; the file-name request comes back once the counting ends. Each report
-// also looks at the console: a signal or a Ctrl-C that asks for the program's end stops the
-// counting.
+// A count that ends within this delay never flashes its progress on the status line.
+constexpr auto opoznienie_postepu = std::chrono::milliseconds(330);
+
+// How far the counting of a long file has got, on the status line from the delay above on,
+// redrawn only when the per cent changes; the file-name request comes back once the counting
+// ends. Before each report the console is looked at: a signal or a Ctrl-C that asks for the
+// program's end stops the counting.
 class postep_liczenia {
 public:
-    void operator()(std::uint64_t zrobione, std::uint64_t rozmiar, bool pokaz) {
+    analysis::count_watch obserwacja() {
+        return {[this] { return koniec_zadany(); },
+                [this](std::uint64_t zrobione, std::uint64_t rozmiar) { pokaz(zrobione, rozmiar); },
+                opoznienie_postepu};
+    }
+    void zakoncz() const {
+        if (pokazany_ < 0) return;
+        const zachowany_stan_konsoli stan;
+        zk_komunikat_wprowadzanie();
+    }
+
+    // The status the program is to end with, when asked during the counting.
+    std::optional<zk_system::exit_status> koniec_programu() const { return koniec_programu_; }
+
+private:
+    bool koniec_zadany() {
         if (!koniec_programu_) koniec_programu_ = console::check_for_end();
-        if (koniec_programu_) {
-            zatrzymanie_.request_stop();
-            return;
-        }
-        if (!pokaz) return;
+        return koniec_programu_.has_value();
+    }
+    void pokaz(std::uint64_t zrobione, std::uint64_t rozmiar) {
         const int procent = rozmiar == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, zrobione * 100 / rozmiar));
         if (procent == pokazany_) return;
         pokazany_ = procent;
@@ -81,19 +97,8 @@ public:
         }
         console::refresh();
     }
-    void zakoncz() const {
-        if (pokazany_ < 0) return;
-        const zachowany_stan_konsoli stan;
-        zk_komunikat_wprowadzanie();
-    }
 
-    std::stop_token zatrzymanie() const { return zatrzymanie_.get_token(); }
-    // The status the program is to end with, when asked during the counting.
-    std::optional<zk_system::exit_status> koniec_programu() const { return koniec_programu_; }
-
-private:
     int pokazany_ = -1;
-    std::stop_source zatrzymanie_;
     std::optional<zk_system::exit_status> koniec_programu_;
 };
 
@@ -342,26 +347,19 @@ int main(int argc, char* argv[]) {
         }
         textcolor(15);
 
-        // Open.
-        std::optional<analysis::text_file> czytaj_plik;
-        czytaj_plik.emplace(bajty_nazwy_pliku);
-        if (czytaj_plik->fail()) {
+        // Open; the file is closed on every way out of the pass, with the pass's scope.
+        analysis::text_file czytaj_plik(bajty_nazwy_pliku);
+        if (czytaj_plik.fail()) {
             zk_komunikat_nazwa();
             dobry_plik = 0;
         } else {
             // Count; a read error ends the program at once.
-            // The counting reports every interval, and the console is looked at each time; the
-            // status line shows the progress once the first report's delay has passed.
             postep_liczenia postep;
-            czytaj_plik->count_rest(tablica_znakow, std::ref(postep), postep.zatrzymanie());
-            if (const auto status = postep.koniec_programu()) {
-                czytaj_plik.reset();
-                console::end_program(*status);
-            }
+            czytaj_plik.count_rest(tablica_znakow, postep.obserwacja());
+            if (const auto status = postep.koniec_programu()) console::end_program(*status);
             postep.zakoncz();
-            if (!czytaj_plik->eof()) {
+            if (!czytaj_plik.eof()) {
                 cprintf("Błąd odczytu!"_cp852);
-                czytaj_plik.reset();
                 console::refresh();  // no key read follows to show it
                 return 1;
             }
@@ -422,11 +420,9 @@ int main(int argc, char* argv[]) {
         // The end prompt.
         if (dobry_plik == 1) zk_komunikat_koniec();
         czekaj_na({114, 82, 27});
-        czytaj_plik.reset();
-        if (klawisz == 27) {
-            zk_intro(2);
-            return 0;
-        }
+        if (klawisz == 27) break;  // the pass's file closes here, before the closing screen
         klawisz = 0;
     }
+    zk_intro(2);
+    return 0;
 }

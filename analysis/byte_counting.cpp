@@ -25,7 +25,10 @@ constexpr std::size_t least_for_pairs = 256;
 }  // namespace
 
 std::uint32_t* text_byte_counter::pair_slots() {
-    if (!pairs_.data()) pairs_ = mapped_pages(pair_count * sizeof(std::uint32_t));
+    if (!pairs_.data() && !pairs_refused_) {
+        pairs_ = mapped_pages(pair_count * sizeof(std::uint32_t));
+        pairs_refused_ = !pairs_.data();
+    }
     // The mapping holds nothing but these slots, and is aligned for them.
     return reinterpret_cast<std::uint32_t*>(pairs_.data());
 }
@@ -49,20 +52,20 @@ std::size_t text_byte_counter::count(std::span<const unsigned char> block) {
 }
 
 void text_byte_counter::count_all(const unsigned char* data, std::size_t size) {
-    if (size < least_for_pairs) {
+    // Without memory for the pair table the bytes are counted one at a time, as exactly.
+    std::uint32_t* const slots = size < least_for_pairs ? nullptr : pair_slots();
+    if (slots == nullptr) {
         for (std::size_t i = 0; i < size; ++i) ++singles_[data[i]];
         return;
     }
-    count_pairs(data, size);
+    count_pairs(slots, data, size);
 }
 
-void text_byte_counter::count_pairs(const unsigned char* data, std::size_t size) {
+void text_byte_counter::count_pairs(std::uint32_t* slots, const unsigned char* data, std::size_t size) {
     const std::size_t pairs = size / 2;
     if (size % 2 != 0) ++singles_[data[size - 1]];
-    if (pairs == 0) return;
     if (pairs_held_ + pairs > pair_limit) fold_pairs();
     pairs_held_ += pairs;
-    std::uint32_t* const slots = pair_slots();
     std::size_t i = 0;
     // Four 32-bit words a step, each two pairs: loads the processor can overlap.
     for (; i + 16 <= 2 * pairs; i += 16) {

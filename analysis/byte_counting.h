@@ -29,15 +29,17 @@ public:
 
 private:
     void count_all(const unsigned char* data, std::size_t size);
-    void count_pairs(const unsigned char* data, std::size_t size);
+    void count_pairs(std::uint32_t* slots, const unsigned char* data, std::size_t size);
     void fold_pairs();
 
     // Slot (first byte | second byte << 8) on a little-endian machine, the other way round on
     // a big-endian one: folding adds a slot to both of its bytes, so the order does not matter.
-    // Mapped on first use, by the thread that counts.
+    // Mapped on first use, by the thread that counts; none when the system gives no memory
+    // for it.
     std::uint32_t* pair_slots();
 
     mapped_pages pairs_;
+    bool pairs_refused_ = false;
     std::uint64_t pairs_held_ = 0;       // pairs counted in the table since it was folded
     std::array<std::uint64_t, 256> singles_{};
 };

@@ -1,6 +1,7 @@
 #include "disk_count.h"
 
 #include "mapped_pages.h"
+#include "owned_descriptor.h"
 #include "positioned_read.h"
 
 #include <algorithm>
@@ -9,10 +10,14 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,30 +33,19 @@ namespace {
 constexpr std::uint64_t disk_alignment = 4096;
 constexpr unsigned cache_samples = 64;
 
-// The same file opened again to be read past the page cache; -1 where it cannot be.
-class disk_descriptor {
-public:
-    explicit disk_descriptor(int fd)
-        : fd_(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC | O_NOCTTY)) {}
-    ~disk_descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    disk_descriptor(const disk_descriptor&) = delete;
-    disk_descriptor& operator=(const disk_descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+// The same file opened again to be read past the page cache; none where it cannot be.
+zk_system::owned_descriptor opened_past_the_cache(int fd) {
+    return zk_system::owned_descriptor(
+        ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC | O_NOCTTY));
+}
 
 // One block of the file in one of the ring's buffers.
 struct ring_slot {
     mapped_pages buffer;
     std::uint64_t offset = 0;
-    std::size_t size = 0;     // the bytes read
-    bool short_read = false;  // fewer than asked: the file ended early, or an error
-    bool failed = false;      // ... an error
-    std::size_t data = 0;     // the bytes before a 26, once counted
+    std::size_t wanted = 0;
+    positioned_read got;   // fewer than wanted: the file ended early, or an error
+    std::size_t data = 0;  // the bytes before a 26, once counted
     bool read = false;
     bool counted = false;
 };
@@ -70,10 +64,9 @@ struct block_claim {
 // counts come off again.
 class block_ring {
 public:
-    block_ring(int fd, int disk_fd, std::uint64_t begin, std::uint64_t end, std::size_t block_size, unsigned buffers,
-               unsigned readers)
+    block_ring(int fd, int disk_fd, std::uint64_t begin, std::uint64_t end, std::size_t block_size, unsigned buffers)
         : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size), slots_(std::max(buffers, 1U)),
-          readers_(readers), next_read_at_(begin) {}
+          next_read_at_(begin) {}
 
     // Whether the buffers are had: in huge pages, or else in ordinary ones when `any_pages`.
     bool has_buffers(bool any_pages) {
@@ -105,13 +98,12 @@ public:
             }
             ring_slot& slot = slot_of(index);
             slot.offset = at;
-            slot.failed = false;
-            slot.size = read_fully(slot.buffer.data(), at, wanted, slot.failed);
-            slot.short_read = slot.size < wanted;
+            slot.wanted = wanted;
+            slot.got = read_fully(slot.buffer.data(), at, wanted);
             {
                 const std::lock_guard guard(lock_);
                 slot.read = true;
-                if (slot.short_read) reads_ended_ = true;
+                if (slot.got.size < wanted) reads_ended_ = true;
                 while (read_ < reads_taken_ && slot_of(read_).read) ++read_;
             }
             changed_.notify_all();
@@ -119,6 +111,15 @@ public:
         {
             const std::lock_guard guard(lock_);
             ++readers_done_;
+        }
+        changed_.notify_all();
+    }
+
+    // How many reading threads started, told before any block is counted.
+    void readers_started(unsigned readers) {
+        {
+            const std::lock_guard guard(lock_);
+            readers_ = readers;
         }
         changed_.notify_all();
     }
@@ -142,7 +143,7 @@ public:
 
     std::span<const unsigned char> block(std::size_t index) {
         const ring_slot& slot = slot_of(index);
-        return {slot.buffer.data(), slot.size};
+        return {slot.buffer.data(), slot.got.size};
     }
 
     // Block `index` counted, its data `data` bytes long; frees the buffers counted in order.
@@ -152,9 +153,9 @@ public:
             ring_slot& slot = slot_of(index);
             slot.data = data;
             slot.counted = true;
-            if (data < slot.size || slot.short_read) end_block_ = std::min(end_block_, index);
+            if (end_of(slot)) end_block_ = std::min(end_block_, index);
             for (; committed_ < read_ && committed_ <= end_block_ && slot_of(committed_).counted; ++committed_)
-                committed_end_ = slot_of(committed_).offset + slot_of(committed_).size;
+                committed_end_ = slot_of(committed_).offset + slot_of(committed_).got.size;
         }
         changed_.notify_all();
     }
@@ -175,15 +176,16 @@ public:
         byte_counts taken_back{};
         past_end.add_to(taken_back);
         for (std::size_t value = 0; value < counts.size(); ++value) counts[value] -= taken_back[value];
-        const ring_slot& last = slot_of(end_block_);
-        if (last.data < last.size) return {stretch_end::kind::data_end, last.offset + last.data};
-        return {last.failed ? stretch_end::kind::read_error : stretch_end::kind::data_end, last.offset + last.size};
+        return *end_of(slot_of(end_block_));
     }
 
 private:
     static constexpr std::size_t no_block = std::numeric_limits<std::size_t>::max();
 
     ring_slot& slot_of(std::size_t index) { return slots_[index % slots_.size()]; }
+    static std::optional<stretch_end> end_of(const ring_slot& slot) {
+        return block_end(slot.offset, slot.wanted, slot.got, slot.data);
+    }
     bool data_ended() const { return end_block_ != no_block; }
 
     // Whether a counting thread has something to be told: a block to count, or the end.
@@ -205,22 +207,18 @@ private:
 
     // Reads `wanted` bytes at `offset`, straight from the disk while the system takes it: a
     // whole number of aligned pages from an aligned offset.
-    std::size_t read_fully(unsigned char* buffer, std::uint64_t offset, std::size_t wanted, bool& failed) {
+    positioned_read read_fully(unsigned char* buffer, std::uint64_t offset, std::size_t wanted) {
         std::size_t read = 0;
         if (disk_reads_.load(std::memory_order_relaxed) && offset % disk_alignment == 0 &&
             wanted % disk_alignment == 0) {
             const positioned_read direct = read_at(disk_fd_, buffer, wanted, offset);
-            if (direct.error != EINVAL) {
-                failed = direct.error != 0;
-                return direct.size;
-            }
+            if (direct.error != EINVAL) return direct;
             // The file system opened the file so but takes no such reads.
             disk_reads_.store(false, std::memory_order_relaxed);
             read = direct.size;
         }
         const positioned_read rest = read_at(fd_, buffer + read, wanted - read, offset + read);
-        failed = rest.error != 0;
-        return read + rest.size;
+        return {read + rest.size, rest.error};
     }
 
     int fd_;
@@ -229,7 +227,6 @@ private:
     std::size_t block_size_;
     std::atomic<bool> disk_reads_{true};
     std::vector<ring_slot> slots_;  // a slot's block and buffer belong to its reader until it is read
-    unsigned readers_;
     std::mutex lock_;
     std::condition_variable_any changed_;
     // Blocks are taken by the readers, handed out and freed in order; all below guarded by lock_.
@@ -241,7 +238,84 @@ private:
     std::uint64_t committed_end_ = 0;
     std::size_t end_block_ = no_block;  // the first block whose data ended
     bool reads_ended_ = false;  // a read came short
+    unsigned readers_ = 0;
     unsigned readers_done_ = 0;
+};
+
+// One count through the ring: the ring, a counter for each counting thread, and the reading
+// and counting threads, declared after all they use, so that on every way out they stop and
+// are joined first.
+class ring_count {
+public:
+    ring_count(const stretch& part, int disk_fd)
+        : ring(part.fd, disk_fd, part.begin, part.end, block_size(part.options), part.options.disk_buffers),
+          // On one core a second reader would only take turns with the counting.
+          readers_(std::max(std::min(part.threads, part.options.disk_readers), 1U)),
+          counters_(std::max(std::min(part.threads, part.options.disk_counting_threads), 1U)) {
+        reading_.reserve(readers_);
+        helpers_.reserve(counters_.size() - 1);
+    }
+
+    // Starts the readers and the counting threads beside this one, as many as the system
+    // lets start; false, with none running, when not one reader starts.
+    bool start() {
+        for (unsigned reader = 0; reader < readers_; ++reader)
+            if (!started(reading_, [this](const std::stop_token& stop) { ring.read_all(stop); })) break;
+        ring.readers_started(static_cast<unsigned>(reading_.size()));
+        if (reading_.empty()) return false;
+        for (std::size_t helper = 1; helper < counters_.size(); ++helper) {
+            const auto count_blocks = [this, &counter = counters_[helper]](const std::stop_token& stop) {
+                for (block_claim claim = ring.next_block(stop); claim.how == block_claim::kind::block;
+                     claim = ring.next_block(stop))
+                    ring.counted(claim.index, counter.count(ring.block(claim.index)));
+            };
+            if (!started(helpers_, count_blocks)) break;
+        }
+        return true;
+    }
+
+    // This thread counts too, and reports the progress from `begin` on in between; false when
+    // the ticker asks for a stop.
+    bool count_and_report(std::uint64_t begin, progress_ticker& ticker) {
+        for (block_claim claim = ring.next_block(ticker.next()); claim.how != block_claim::kind::finished;
+             claim = ring.next_block(ticker.next())) {
+            if (claim.how == block_claim::kind::block)
+                ring.counted(claim.index, counters_.front().count(ring.block(claim.index)));
+            if (!ticker.tick(ring.done(begin))) return false;
+        }
+        return true;
+    }
+
+    // Once every block is counted: every thread joined, then the counts added.
+    stretch_end add_to(byte_counts& counts) {
+        for (std::jthread& helper : helpers_) helper.join();  // each counts the block it holds first
+        for (std::jthread& reader : reading_) reader.join();
+        return ring.add_to(counters_, counts);
+    }
+
+    block_ring ring;
+
+private:
+    static std::size_t block_size(const text_file_options& options) {
+        return std::max<std::size_t>((options.disk_block_size + disk_alignment - 1) / disk_alignment * disk_alignment,
+                                     disk_alignment);
+    }
+
+    // Whether a thread doing `work` started into `threads`.
+    template <typename thread_work>
+    static bool started(std::vector<std::jthread>& threads, thread_work work) {
+        try {
+            threads.emplace_back(std::move(work));
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    unsigned readers_;
+    std::vector<text_byte_counter> counters_;
+    std::vector<std::jthread> reading_;
+    std::vector<std::jthread> helpers_;
 };
 
 }  // namespace
@@ -267,42 +341,22 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
     return cached * 4 <= cache_samples;
 }
 
-std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
-                                           byte_counts& counts, progress_ticker& ticker,
-                                           const text_file_options& options) {
-    if (end <= begin || end - begin < options.min_disk_read_size) return std::nullopt;
-    if (!options.disk_read_always && !mostly_out_of_cache(fd, begin, end)) return std::nullopt;
-    const disk_descriptor disk(fd);
-    if (disk.get() < 0) return std::nullopt;
-    const std::size_t block_size = std::max<std::size_t>(
-        (options.disk_block_size + disk_alignment - 1) / disk_alignment * disk_alignment, disk_alignment);
-    // On one core a second reader would only take turns with the counting.
-    const unsigned readers = std::max(std::min(threads, options.disk_readers), 1U);
-    block_ring ring(fd, disk.get(), begin, end, block_size, options.disk_buffers, readers);
-    if (!ring.has_buffers(options.disk_read_always)) return std::nullopt;
-    std::vector<text_byte_counter> counters(std::max(std::min(threads, options.disk_counting_threads), 1U));
-    {
-        // Declared after all they use, so that on every way out they stop and are joined first.
-        std::vector<std::jthread> reading;
-        for (unsigned reader = 0; reader < readers; ++reader)
-            reading.emplace_back([&ring](const std::stop_token& stop) { ring.read_all(stop); });
-        std::vector<std::jthread> helpers;
-        for (std::size_t helper = 1; helper < counters.size(); ++helper)
-            helpers.emplace_back([&ring, &counter = counters[helper]](const std::stop_token& stop) {
-                for (block_claim claim = ring.next_block(stop); claim.how == block_claim::kind::block;
-                     claim = ring.next_block(stop))
-                    ring.counted(claim.index, counter.count(ring.block(claim.index)));
-            });
-        // This thread counts too, and reports the progress in between.
-        for (block_claim claim = ring.next_block(ticker.next()); claim.how != block_claim::kind::finished;
-             claim = ring.next_block(ticker.next())) {
-            if (claim.how == block_claim::kind::block)
-                ring.counted(claim.index, counters.front().count(ring.block(claim.index)));
-            if (!ticker.tick(ring.done(begin))) return stretch_end{stretch_end::kind::stopped, begin};
-        }
-        for (std::jthread& helper : helpers) helper.join();  // each counts the block it holds first
+std::optional<stretch_end> count_from_disk(const stretch& part, byte_counts& counts) {
+    const text_file_options& options = part.options;
+    if (part.end == unknown_end || part.end <= part.begin || part.end - part.begin < options.min_disk_read_size)
+        return std::nullopt;
+    if (!options.disk_read_always && !mostly_out_of_cache(part.fd, part.begin, part.end)) return std::nullopt;
+    const zk_system::owned_descriptor disk = opened_past_the_cache(part.fd);
+    if (!disk) return std::nullopt;
+    std::optional<ring_count> count;
+    try {
+        count.emplace(part, disk.get());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // not even the ring
     }
-    return ring.add_to(counters, counts);
+    if (!count->ring.has_buffers(options.disk_read_always) || !count->start()) return std::nullopt;
+    if (!count->count_and_report(part.begin, part.ticker)) return stretch_end{stretch_end::kind::stopped, part.begin};
+    return count->add_to(counts);
 }
 
 }  // namespace analysis

@@ -6,13 +6,9 @@
 // count of one thread has one reader.
 #pragma once
 
-#include "byte_counting.h"
-#include "parallel_count.h"
-#include "progress_ticker.h"
-#include "text_file_options.h"
+#include "stretch.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace analysis {
 
@@ -20,16 +16,12 @@ namespace analysis {
 // from pages spread evenly over it.
 bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end);
 
-// Adds the data bytes of [begin, end) of the file `fd` to `counts` as reading them in order
-// would, reading past the page cache, when the stretch is long enough, out of the page cache
-// and the system gives huge pages (both unless the options say otherwise) and reads straight
-// from the disk. None, with nothing counted, when it is not done that way. Bytes before an
-// aligned offset and after the last whole aligned page are read the ordinary way, and so is
-// everything from a read the system refuses to take straight from the disk. A stop asked
-// for through `ticker` ends the reading at once, none of the counts added.
-// The readers, and the counting threads, are each at most `threads`.
-std::optional<stretch_end> count_from_disk(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
-                                           byte_counts& counts, progress_ticker& ticker,
-                                           const text_file_options& options);
+// Takes a stretch long enough, out of the page cache and given buffers in huge pages (all
+// three unless the options say otherwise), on a file that can be read straight from the
+// disk. Bytes before an aligned offset and after the last whole aligned page are read the
+// ordinary way, and so is everything from a read the system refuses to take straight from
+// the disk. A stop asked for through the ticker ends the reading at once. The readers, and
+// the counting threads, are each at most part.threads, fewer when not all can start.
+way_of_counting count_from_disk;
 
 }  // namespace analysis

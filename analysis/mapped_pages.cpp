@@ -1,7 +1,6 @@
 #include "mapped_pages.h"
 
 #include <cstdint>
-#include <new>
 #include <utility>
 
 #include <sys/mman.h>
@@ -20,11 +19,12 @@ constexpr int collapse_into_huge_pages = 25;
 
 }  // namespace
 
-mapped_pages::mapped_pages(std::size_t size) : size_(size) {
+mapped_pages::mapped_pages(std::size_t size) {
     // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
     void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
+    if (pages == MAP_FAILED) return;
     data_ = static_cast<unsigned char*>(pages);
+    size_ = size;
 }
 
 mapped_pages mapped_pages::in_huge_pages(std::size_t size) {
@@ -32,7 +32,7 @@ mapped_pages mapped_pages::in_huge_pages(std::size_t size) {
     const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;
     // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
     void* mapped = ::mmap(nullptr, rounded + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    if (mapped == MAP_FAILED) return {};
     // Huge pages start on a boundary of their size: the mapping is one page longer than
     // needed, and what lies outside the aligned stretch goes back at once.
     auto* const raw = static_cast<unsigned char*>(mapped);

@@ -11,6 +11,7 @@ namespace analysis {
 class mapped_pages {
 public:
     mapped_pages() = default;
+    // `size` bytes; none (no data, size 0) when the system gives no memory.
     explicit mapped_pages(std::size_t size);
     // At least `size` bytes in huge pages (2 MiB each), mapped at once; none when the system
     // gives no huge pages. The disk is handed a buffer a piece for each page, and takes at

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,19 +52,30 @@ void lower_to(std::atomic<std::uint64_t>& value, std::uint64_t candidate) {
     }
 }
 
-// The parts of one count and how they are shared out.
+// The parts of one count and how they are shared out: first one part for each thread, in
+// the order the threads come for them, so that a thread that never started leaves its part
+// to the others; then halves of what is left.
 class part_table {
 public:
     part_table(std::uint64_t begin, std::uint64_t end, unsigned threads)
-        : parts_(std::size_t{threads} * parts_per_thread), in_use_(threads), first_stop_(end), end_(end) {
+        : parts_(std::size_t{threads} * parts_per_thread), first_parts_(threads), in_use_(threads),
+          first_stop_(end), end_(end) {
         for (unsigned i = 0; i < threads; ++i) {
             part& p = parts_[i];
             p.begin = p.next = part_start(begin, end, threads, i);
             p.end = part_start(begin, end, threads, i + 1);
         }
+        in_order_.reserve(parts_.size());
     }
 
-    part& first_part(unsigned thread) { return parts_[thread]; }
+    // The part a thread done with its last counts next: one no thread has taken yet, else
+    // the second half of what is left of the part with the most left (see split_largest);
+    // none when there is neither.
+    part* next_part(std::uint64_t least) {
+        const std::lock_guard guard(splitting_);
+        if (taken_ < first_parts_) return &parts_[taken_++];
+        return split_largest(least);
+    }
 
     // The next block of `p`: its offset and size, 0 when the part is done.
     std::pair<std::uint64_t, std::size_t> claim(part& p, std::size_t block_size) {
@@ -72,11 +86,32 @@ public:
         return {at, size};
     }
 
+    // Whether counting from `offset` on is of no use: the data stopped before it.
+    bool past_the_stop(std::uint64_t offset) const { return offset > first_stop_.load(std::memory_order_relaxed); }
+    void stopped_at(std::uint64_t offset) { lower_to(first_stop_, offset); }
+
+    std::uint64_t done() const {
+        return std::accumulate(parts_.begin(), parts_.end(), std::uint64_t{0},
+                               [](std::uint64_t sum, const part& p) { return sum + p.done.load(std::memory_order_relaxed); });
+    }
+
+    // Adds the parts' counts in the order of the file up to the first that stopped, and tells
+    // how the stretch ended. Called once every thread is done, every part taken.
+    stretch_end add_to(byte_counts& counts) {
+        for (std::size_t i = 0; i < in_use_; ++i) in_order_.push_back(&parts_[i]);
+        std::sort(in_order_.begin(), in_order_.end(), [](const part* a, const part* b) { return a->begin < b->begin; });
+        for (const part* p : in_order_) {
+            for (std::size_t value = 0; value < counts.size(); ++value) counts[value] += p->counts[value];
+            if (p->result.how != stretch_end::kind::complete) return p->result;
+        }
+        return {stretch_end::kind::complete, end_};
+    }
+
+private:
     // A new part made of the second half of what is left of the part with the most left;
     // none once the data has stopped somewhere, when no part has `least` left (or two bytes)
-    // or when the table is full.
+    // or when the table is full. Called with splitting_ held.
     part* split_largest(std::uint64_t least) {
-        const std::lock_guard guard(splitting_);
         if (first_stop_.load() != end_ || in_use_ == parts_.size()) return nullptr;
         part* largest = nullptr;
         std::uint64_t most_left = 0;
@@ -100,31 +135,11 @@ public:
         return &taken;
     }
 
-    // Whether counting from `offset` on is of no use: the data stopped before it.
-    bool past_the_stop(std::uint64_t offset) const { return offset > first_stop_.load(std::memory_order_relaxed); }
-    void stopped_at(std::uint64_t offset) { lower_to(first_stop_, offset); }
-
-    std::uint64_t done() const {
-        return std::accumulate(parts_.begin(), parts_.end(), std::uint64_t{0},
-                               [](std::uint64_t sum, const part& p) { return sum + p.done.load(std::memory_order_relaxed); });
-    }
-
-    // Adds the parts' counts in the order of the file up to the first that stopped, and tells
-    // how the stretch ended. Called once every thread is done.
-    stretch_end add_to(byte_counts& counts) {
-        std::vector<part*> in_order;
-        for (std::size_t i = 0; i < in_use_; ++i) in_order.push_back(&parts_[i]);
-        std::sort(in_order.begin(), in_order.end(), [](const part* a, const part* b) { return a->begin < b->begin; });
-        for (const part* p : in_order) {
-            for (std::size_t value = 0; value < counts.size(); ++value) counts[value] += p->counts[value];
-            if (p->result.how != stretch_end::kind::complete) return p->result;
-        }
-        return {stretch_end::kind::complete, end_};
-    }
-
-private:
     std::vector<part> parts_;  // never resized: threads hold pointers into it
+    std::vector<part*> in_order_;  // had before the threads start, so that adding up takes nothing
     std::mutex splitting_;
+    std::size_t first_parts_;
+    std::size_t taken_ = 0;  // of the first parts; guarded by splitting_
     std::size_t in_use_;  // guarded by splitting_ while threads run
     std::atomic<std::uint64_t> first_stop_;  // the earliest offset where any part's data stopped
     std::uint64_t end_;
@@ -140,14 +155,8 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
         if (wanted == 0 || stop.stop_requested() || table.past_the_stop(offset)) break;
         const positioned_read read = read_at(fd, state.buffer.data(), wanted, offset);
         const std::size_t data = state.counter.count({state.buffer.data(), read.size});
-        if (data < read.size) {
-            p.result = {stretch_end::kind::data_end, offset + data};
-            break;
-        }
-        if (read.size < wanted) {
-            // A read error, or a file that ends sooner than its size said.
-            p.result = {read.error != 0 ? stretch_end::kind::read_error : stretch_end::kind::data_end,
-                        offset + read.size};
+        if (const std::optional<stretch_end> end = block_end(offset, wanted, read, data)) {
+            p.result = *end;
             break;
         }
         p.done.fetch_add(read.size, std::memory_order_relaxed);
@@ -157,6 +166,73 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
     state.counter.add_to(p.counts);
     if (p.result.how != stretch_end::kind::complete) table.stopped_at(p.result.offset);
 }
+
+// One count on threads: the table of parts, what each thread counts with, and the threads,
+// declared after all they use, so that on every way out they stop and are joined first.
+class count_in_threads {
+public:
+    explicit count_in_threads(const stretch& whole)
+        : table(whole.begin, whole.end, whole.threads), fd_(whole.fd), states_(whole.threads) {
+        workers_.reserve(whole.threads);
+    }
+
+    // Starts a thread for each buffer had, as many as the system lets start. False, with
+    // none running, when fewer than two buffers are had (one thread would only be the
+    // one-thread loop with a thread to wait for) or not one thread starts.
+    bool start(const text_file_options& options) {
+        std::size_t buffers = 0;
+        for (; buffers < states_.size(); ++buffers) {
+            states_[buffers].buffer = mapped_pages(options.block_size);
+            if (!states_[buffers].buffer.data()) break;
+        }
+        if (buffers < 2) return false;
+        for (std::size_t thread = 0; thread < buffers; ++thread) {
+            add_running(1);
+            try {
+                workers_.emplace_back([this, &state = states_[thread], &options](const std::stop_token& stop) {
+                    for (part* p = table.next_part(options.min_split_size); p != nullptr && !stop.stop_requested();
+                         p = table.next_part(options.min_split_size))
+                        count_part(fd_, *p, table, state, options.block_size, stop);
+                    add_running(-1);
+                });
+            } catch (const std::system_error&) {
+                add_running(-1);  // the parts it would have taken are left to the others
+                break;
+            }
+        }
+        return !workers_.empty();
+    }
+
+    // Waits for the threads, reporting the progress from `begin` on; false when the ticker
+    // asks for a stop.
+    bool wait(std::uint64_t begin, progress_ticker& ticker) {
+        std::unique_lock waiting(lock_);
+        while (!finished_.wait_until(waiting, ticker.next(), [&] { return running_ == 0; })) {
+            waiting.unlock();
+            if (!ticker.tick(begin + table.done())) return false;
+            waiting.lock();
+        }
+        return true;
+    }
+
+    part_table table;
+
+private:
+    void add_running(int change) {
+        {
+            const std::lock_guard guard(lock_);
+            running_ += change;
+        }
+        finished_.notify_one();
+    }
+
+    int fd_;
+    std::vector<worker_state> states_;
+    std::mutex lock_;
+    std::condition_variable finished_;
+    int running_ = 0;
+    std::vector<std::jthread> workers_;
+};
 
 }  // namespace
 
@@ -180,42 +256,17 @@ std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts,
     return begin + length / parts * index + length % parts * index / parts;
 }
 
-stretch_end count_in_parallel(int fd, std::uint64_t begin, std::uint64_t end, unsigned threads,
-                              byte_counts& counts, progress_ticker& ticker,
-                              const text_file_options& options) {
-    part_table table(begin, end, threads);
-    std::vector<worker_state> states(threads);
-    for (worker_state& state : states) state.buffer = mapped_pages(options.block_size);
-    std::mutex lock;
-    std::condition_variable finished;
-    unsigned running = threads;
-    bool stopped = false;
-    {
-        // Declared after all they use, so that on every way out they stop and are joined first.
-        std::vector<std::jthread> workers;
-        workers.reserve(threads);
-        for (unsigned thread = 0; thread < threads; ++thread)
-            workers.emplace_back([&, fd, thread](const std::stop_token& stop) {
-                worker_state& state = states[thread];
-                for (part* p = &table.first_part(thread); p != nullptr && !stop.stop_requested();
-                     p = table.split_largest(options.min_split_size))
-                    count_part(fd, *p, table, state, options.block_size, stop);
-                {
-                    const std::lock_guard guard(lock);
-                    --running;
-                }
-                finished.notify_one();
-            });
-        std::unique_lock waiting(lock);
-        while (!finished.wait_until(waiting, ticker.next(), [&] { return running == 0; })) {
-            waiting.unlock();
-            stopped = !ticker.tick(begin + table.done());
-            if (stopped) break;
-            waiting.lock();
-        }
+std::optional<stretch_end> count_in_parallel(const stretch& whole, byte_counts& counts) {
+    if (whole.threads < 2 || whole.end == unknown_end) return std::nullopt;
+    std::optional<count_in_threads> count;
+    try {
+        count.emplace(whole);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // not even the table of parts
     }
-    if (stopped) return {stretch_end::kind::stopped, begin};
-    return table.add_to(counts);
+    if (!count->start(whole.options)) return std::nullopt;
+    if (!count->wait(whole.begin, whole.ticker)) return stretch_end{stretch_end::kind::stopped, whole.begin};
+    return count->table.add_to(counts);
 }
 
 }  // namespace analysis

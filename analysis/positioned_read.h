@@ -1,4 +1,5 @@
-// Reading a stretch of a file at an offset, as far as it goes, whatever the file's position.
+// Reading a stretch of a file as far as it goes: at an offset, whatever the file's position,
+// or from the position on.
 #pragma once
 
 #include <cstddef>
@@ -14,5 +15,9 @@ struct positioned_read {
 // Reads `wanted` bytes at `offset` of `fd` into `buffer`, as many reads as that takes; a read
 // an interruption cut short is asked again.
 positioned_read read_at(int fd, unsigned char* buffer, std::size_t wanted, std::uint64_t offset);
+
+// The same from the file's position on, which moves past what was read: for files that
+// cannot be read at an offset.
+positioned_read read_on(int fd, unsigned char* buffer, std::size_t wanted);
 
 }  // namespace analysis

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "byte_counting.h"
+#include "count_watch.h"
 #include "mapped_pages.h"
-#include "progress_ticker.h"
+#include "owned_descriptor.h"
 #include "text_file_options.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <stop_token>
 #include <string_view>
 
 namespace analysis {
@@ -21,9 +21,6 @@ public:
     // opens: a missing file, a directory, a FIFO, a device or a socket leave the stream
     // failed from the start, and so does an empty name or one that holds a zero byte.
     explicit text_file(std::string_view name, const text_file_options& options = {});
-    ~text_file();
-    text_file(const text_file&) = delete;
-    text_file& operator=(const text_file&) = delete;
 
     bool fail() const { return failed_; }
     bool eof() const { return at_end_; }
@@ -33,31 +30,24 @@ public:
 
     // Adds every remaining byte of the data to `counts`, exactly as reading them one by
     // one with get() until it fails would, and leaves the stream in the state that leaves.
-    // A large file is shared out among threads; `progress` is called from this thread.
-    // A stop requested through `stop` ends the counting soon after (at the next report, or
-    // after the block in hand): the stream is then failed, not at its end, and the counts
-    // are incomplete.
-    void count_rest(byte_counts& counts, count_progress progress = {}, std::stop_token stop = {});
+    // A large file is shared out among threads; `watch` is asked from this thread. A stop
+    // it asks for ends the counting at once: the stream is then failed, not at its end, and
+    // the counts are incomplete.
+    void count_rest(byte_counts& counts, const count_watch& watch = {});
 
 private:
     // Reads the next block into the buffer; false, with the state set, when none came.
     // A file that told a size is read only that far, however it grows meanwhile; one that
     // told 0, as the system's process files do, is read to its end.
     bool fill_buffer();
-    // Counts what is left in the buffer; false, with the state set, when the data ended there.
-    bool count_buffered(text_byte_counter& counter);
-    // Counts the rest of the size told on opening straight from the disk when it is long and
-    // out of the page cache, else with several threads when it is large enough to be worth
-    // them; false, with the state set, when the data ended there.
-    bool count_shared_out(byte_counts& counts, progress_ticker& ticker);
     void end_data() { failed_ = at_end_ = true; }
 
-    int fd_ = -1;
+    zk_system::owned_descriptor fd_;
     bool failed_ = false;
     bool at_end_ = false;
     text_file_options options_;
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
-    std::uint64_t offset_ = 0;  // how far the file is read: the end of the buffer, or of what the threads counted
+    std::uint64_t offset_ = 0;  // how far the file is read: the end of the buffer
     mapped_pages buffer_;
     std::size_t buffer_size_ = 0;
     std::size_t buffered_ = 0;

@@ -36,13 +36,10 @@ struct text_file_options {
     // cache, and into ordinary pages where the system has no huge pages to give: tests take
     // that way so on any file and any machine, whatever the memory meanwhile.
     bool disk_read_always = false;
-    // How often counting reports its progress, and how long before the progress shows. Each
-    // report also lets the program look at the console, so a signal or a Ctrl-C stops the
-    // count well within a tenth of a second, at next to no cost. A count that ends within
-    // the first delay never flashes the status line; after it the per cent moves as often as
-    // it changes.
+    // How often the counting's watch is asked whether to stop and told the progress. Each
+    // time also lets the program look at the console, so a signal or a Ctrl-C stops the
+    // count well within a tenth of a second, at next to no cost.
     std::chrono::steady_clock::duration progress_interval = std::chrono::milliseconds(20);
-    std::chrono::steady_clock::duration first_progress_delay = std::chrono::milliseconds(330);
 };
 
 }  // namespace analysis

@@ -85,7 +85,9 @@ int program_count(const char* name) {
     analysis::text_file file(name);
     if (file.fail()) return fail(std::string("cannot open ") + name);
     analysis::byte_counts counts{};
-    const analysis::count_progress ignored = [](std::uint64_t, std::uint64_t, bool) {};
+    analysis::count_watch ignored;
+    ignored.stop_wanted = [] { return false; };
+    ignored.progress = [](std::uint64_t, std::uint64_t) {};
     file.count_rest(counts, ignored);
     if (!file.eof()) return fail(std::string("read error in ") + name);
     tell(0);

@@ -97,11 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         for (std::size_t i = taken; i < data.size(); ++i) ++expected[static_cast<unsigned char>(data[i])];
         analysis::byte_counts counts{};
         std::uint64_t last_done = 0;
-        file.count_rest(counts, [&](std::uint64_t done, std::uint64_t total, bool) {
+        analysis::count_watch watch;
+        watch.progress = [&](std::uint64_t done, std::uint64_t total) {
             FUZZ_CHECK(total == content.size() && done >= last_done && done <= total,
                        "progress " + std::to_string(done) + " of " + std::to_string(total));
             last_done = done;
-        });
+        };
+        file.count_rest(counts, watch);
         for (int k = 0; k < 256; ++k)
             FUZZ_CHECK(counts[k] == expected[k], "count of " + std::to_string(k) + " is " + std::to_string(counts[k]) +
                                                      ", expected " + std::to_string(expected[k]) + " after " +

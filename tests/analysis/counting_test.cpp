@@ -251,8 +251,11 @@ protected:
         text_file_options options;
         options.block_size = 512;
         const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-        analysis::progress_ticker ticker({}, 0, options.progress_interval, options.first_progress_delay);
-        return analysis::count_in_parallel(fd, begin, begin + 2 * page, 2, counts, ticker, options);
+        const analysis::count_watch unwatched;
+        analysis::progress_ticker ticker(unwatched, 0, options.progress_interval);
+        const auto end = analysis::count_in_parallel({fd, begin, begin + 2 * page, ticker, options, 2}, counts);
+        EXPECT_TRUE(end.has_value());
+        return end.value_or(analysis::stretch_end{analysis::stretch_end::kind::complete, 0});
     }
 
     std::size_t page = 0;

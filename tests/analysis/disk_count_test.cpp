@@ -87,10 +87,12 @@ TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
             SCOPED_TRACE("from " + std::to_string(start) + " on " + std::to_string(threads) + " threads");
             const std::string rest = raw.substr(start);
             const std::size_t stop = rest.find('\x1A');
-            analysis::progress_ticker ticker({}, raw.size(), {}, {});
+            const analysis::count_watch unwatched;
+            analysis::progress_ticker ticker(unwatched, raw.size(), {});
+            const text_file_options options = from_disk(threads);
             byte_counts counts{};
             const auto end =
-                analysis::count_from_disk(fd, start, raw.size(), threads, counts, ticker, from_disk(threads));
+                analysis::count_from_disk({fd, start, raw.size(), ticker, options, threads}, counts);
             ASSERT_TRUE(end.has_value());
             EXPECT_EQ(counts, counts_of(text_mode_data(rest)));
             EXPECT_EQ(end->how,

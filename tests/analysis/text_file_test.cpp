@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <limits>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -317,16 +316,24 @@ TEST(text_file_growing, is_counted_to_its_size_on_opening_while_a_writer_appends
 struct progress_call {
     std::uint64_t done;
     std::uint64_t size;
-    bool show;
     std::thread::id thread;
 };
 
+// Every report the watch gets, and whether it was asked for a stop before it.
 class text_file_progress : public testing::Test {
 protected:
     std::vector<progress_call> calls;
-    analysis::count_progress record = [this](std::uint64_t done, std::uint64_t size, bool show) {
-        calls.push_back({done, size, show, std::this_thread::get_id()});
-    };
+    std::size_t stop_checks = 0;
+    analysis::count_watch record(std::chrono::steady_clock::duration first_report_delay = {}) {
+        return {[this] {
+                    ++stop_checks;
+                    return false;
+                },
+                [this](std::uint64_t done, std::uint64_t size) {
+                    calls.push_back({done, size, std::this_thread::get_id()});
+                },
+                first_report_delay};
+    }
     scratch_dir dir;
 };
 
@@ -342,7 +349,7 @@ TEST_F(text_file_progress, is_reported_from_the_calling_thread_with_the_size_at_
         options.progress_interval = {};
         text_file file(name, options);
         byte_counts counts{};
-        file.count_rest(counts, record);
+        file.count_rest(counts, record());
         EXPECT_EQ(counts[static_cast<unsigned char>('a')], static_cast<std::int64_t>(raw.size()));
         if (threads == 1) {
             EXPECT_EQ(calls.size(), raw.size() / 4096);
@@ -358,29 +365,31 @@ TEST_F(text_file_progress, is_reported_from_the_calling_thread_with_the_size_at_
     }
 }
 
-// Every interval brings a report; only those after the first report's delay are to be shown.
-TEST_F(text_file_progress, is_to_be_shown_once_the_first_delay_has_passed) {
+// Every interval asks whether to stop; the progress is told only after the first report's
+// delay.
+TEST_F(text_file_progress, is_told_once_the_first_delay_has_passed) {
     const std::string name = dir.write("f.txt", std::string(std::size_t{64} << 10, 'a'));
     for (const bool delay_passed : {false, true}) {
         SCOPED_TRACE(delay_passed ? "no delay" : "a delay longer than the count");
         calls.clear();
+        stop_checks = 0;
         text_file_options options = with_block(4096);
         options.threads = 1;
         options.progress_interval = {};
-        options.first_progress_delay = delay_passed ? std::chrono::hours(0) : std::chrono::hours(1);
         text_file file(name, options);
         byte_counts counts{};
-        file.count_rest(counts, record);
-        ASSERT_FALSE(calls.empty());
-        for (const progress_call& call : calls) EXPECT_EQ(call.show, delay_passed);
+        file.count_rest(counts, record(delay_passed ? std::chrono::hours(0) : std::chrono::hours(1)));
+        EXPECT_GT(stop_checks, 0U);
+        EXPECT_EQ(calls.size(), delay_passed ? stop_checks : 0U);
     }
 }
 
 TEST_F(text_file_progress, is_not_reported_for_counting_done_at_once) {
     text_file file(dir.write("f.txt", "short\n"));
     byte_counts counts{};
-    file.count_rest(counts, record);
+    file.count_rest(counts, record());
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(stop_checks, 0U);
 }
 
 // The progress report may throw: the counting threads stop and are joined before the
@@ -402,15 +411,15 @@ TEST_F(text_file_progress, that_throws_leaves_count_rest_with_its_threads_joined
         options.progress_interval = {};
         text_file file(name, options);
         byte_counts counts{};
-        EXPECT_THROW(
-            file.count_rest(counts, [](std::uint64_t, std::uint64_t, bool) { throw std::runtime_error("stop"); }),
-            std::runtime_error);
+        analysis::count_watch throwing;
+        throwing.progress = [](std::uint64_t, std::uint64_t) { throw std::runtime_error("stop"); };
+        EXPECT_THROW(file.count_rest(counts, throwing), std::runtime_error);
     }
 }
 
-// A stop asked for by the progress report ends the counting at that report, on one thread
-// on several and straight from the disk: the file failed, not at its end, far from all of it
-// counted.
+// A stop the watch asks for ends the counting at once, on one thread, on several and
+// straight from the disk: no report after it, the file failed, not at its end, far from all
+// of it counted.
 TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
     const std::string name = (dir.path() / "zeros").string();
     // A hole: nothing on disk, and far more than the test could wait for, so that a thread
@@ -446,23 +455,21 @@ TEST_F(text_file_progress, that_asks_for_a_stop_ends_the_counting_there) {
         }
         options.progress_interval = {};
         text_file file(name, options);
-        std::stop_source stop;
         int reports = 0;
         int stopped_at = 0;
         std::optional<std::uint64_t> read_at_stop;
+        analysis::count_watch watch;
+        // Asked for a stop at the report after the one well into the count, every thread busy.
+        watch.stop_wanted = [&] { return stopped_at > 0; };
+        watch.progress = [&](std::uint64_t done, std::uint64_t) {
+            ++reports;
+            if (done >= well_under_way && stopped_at == 0) {
+                stopped_at = reports;
+                read_at_stop = bytes_read_by_this_process();
+            }
+        };
         byte_counts counts{};
-        file.count_rest(
-            counts,
-            [&](std::uint64_t done, std::uint64_t, bool) {
-                ++reports;
-                // Well into the count, every thread busy.
-                if (done >= well_under_way && stopped_at == 0) {
-                    stopped_at = reports;
-                    read_at_stop = bytes_read_by_this_process();
-                    stop.request_stop();
-                }
-            },
-            stop.get_token());
+        file.count_rest(counts, watch);
         EXPECT_GT(stopped_at, 0);
         EXPECT_EQ(reports, stopped_at);
         // Nothing read after the stop but the blocks already asked for.

@@ -1,0 +1,34 @@
+#include "one_thread_count.h"
+
+#include "mapped_pages.h"
+
+#include <algorithm>
+
+namespace analysis {
+
+std::size_t read_buffer_size(std::uint64_t size, const text_file_options& options) {
+    constexpr std::uint64_t page = 4096;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(options.block_size, std::max(size, page)));
+}
+
+std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts& counts) {
+    if (part.begin >= part.end) return stretch_end{stretch_end::kind::complete, part.end};
+    const mapped_pages buffer(read_buffer_size(part.end == unknown_end ? 0 : part.end - part.begin, part.options));
+    if (!buffer.data()) return std::nullopt;
+    text_byte_counter counter;
+    for (std::uint64_t at = part.begin; at < part.end;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), part.end - at));
+        const positioned_read read = read_on(part.fd, buffer.data(), wanted);
+        const std::size_t data = counter.count({buffer.data(), read.size});
+        if (const std::optional<stretch_end> end = block_end(at, wanted, read, data)) {
+            counter.add_to(counts);
+            return end;
+        }
+        at += read.size;
+        if (!part.ticker.tick(at)) return stretch_end{stretch_end::kind::stopped, part.begin};
+    }
+    counter.add_to(counts);
+    return stretch_end{stretch_end::kind::complete, part.end};
+}
+
+}  // namespace analysis

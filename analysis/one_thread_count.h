@@ -1,0 +1,22 @@
+// Counting a stretch of a file on the calling thread alone, block after block from the file's
+// position on: the way that takes any stretch, also one whose file told no size or cannot be
+// read at an offset, and the one every other way falls back to.
+#pragma once
+
+#include "stretch.h"
+#include "text_file_options.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace analysis {
+
+// The buffer to read a file of `size` bytes through, one that told no size with 0: a small
+// file needs no large one, one that tells no size gets a page at a time.
+std::size_t read_buffer_size(std::uint64_t size, const text_file_options& options);
+
+// Reports its progress through the stretch's ticker after every block; none when not even
+// its one buffer can be had.
+way_of_counting count_on_one_thread;
+
+}  // namespace analysis

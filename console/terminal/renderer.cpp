@@ -96,11 +96,10 @@ void renderer::set_colours(std::string& out, int foreground, int background) {
     const int bg = ansi_colour[background];
     if (controls_.ansi_colours) {
         // Both colours every time: the terminal's own defaults are never what the screen means.
-        std::array<int, 5> parameters{};
+        std::array<int, 4> parameters{};
         std::size_t count = 0;
         if (reset) parameters[count++] = ansi::reset_parameter;
         if (add_bold) parameters[count++] = ansi::bold_parameter;
-        if (add_reverse) parameters[count++] = ansi::reverse_parameter;
         parameters[count++] = fg < 8 ? ansi::foreground_base + fg : ansi::bright_foreground_base + fg - 8;
         parameters[count++] = ansi::background_base + bg;
         out += ansi::colour_sequence(std::span(parameters).first(count));

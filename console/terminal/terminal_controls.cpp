@@ -27,7 +27,7 @@ terminal_controls make_ansi_controls() {
     c.home = ansi::home;
     c.attributes_off = ansi::attributes_off;
     c.bold = ansi_colour(ansi::bold_parameter);
-    c.reverse = ansi_colour(ansi::reverse_parameter);
+    c.reverse = ansi::reverse;
     c.text_sets = ansi::text_sets;
     for (int row = 1; row <= screen_height; ++row)
         for (int column = 1; column <= screen_width; ++column) c.moves.push_back(ansi_move(column, row));

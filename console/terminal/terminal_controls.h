@@ -13,9 +13,8 @@
 //   home            ESC [ H               the cursor to the top left cell
 //   move_to         ESC [ row ; column H  the cursor to a cell, both counted from 1
 //   attributes_off  ESC [ 0 m             the terminal's own colours, no bold
-//   colours         ESC [ 0;1;7;fg;bg m   both colours in one sequence (SGR): 0 resets,
-//                                         1 is bold, 7 reverse video, fg 30-37 or 90-97,
-//                                         bg 40-47
+//   colours         ESC [ 0;1;fg;bg m     both colours in one sequence (SGR): 0 resets,
+//                                         1 is bold, fg 30-37 or 90-97, bg 40-47
 //   reverse         ESC [ 7 m             foreground and background swapped
 //   text_sets       ESC ( B SI            the ASCII set in G0, and G0 shifted in: bytes
 //                                         show as themselves whatever set a program
@@ -42,6 +41,7 @@ inline constexpr std::string_view cursor_shown = "\x1b[?25h";
 inline constexpr std::string_view clear = "\x1b[2J";
 inline constexpr std::string_view home = "\x1b[H";
 inline constexpr std::string_view attributes_off = "\x1b[0m";
+inline constexpr std::string_view reverse = "\x1b[7m";
 inline constexpr std::string_view text_sets = "\x1b(B\x0f";
 // move_to and colours are built from these parts.
 inline constexpr std::string_view control_sequence = "\x1b[";
@@ -50,7 +50,6 @@ inline constexpr char move_to_end = 'H';
 inline constexpr char colours_end = 'm';
 inline constexpr int reset_parameter = 0;
 inline constexpr int bold_parameter = 1;
-inline constexpr int reverse_parameter = 7;
 inline constexpr int foreground_base = 30;         // + the ANSI colour 0-7
 inline constexpr int bright_foreground_base = 90;  // + the ANSI colour of 8-15, less 8
 inline constexpr int background_base = 40;
@@ -78,7 +77,8 @@ struct terminal_controls {
 
     // How many colours the terminal has. Below 16, the PC colours 8-15 are shown as bold
     // 0-7, as on a 16-colour console; below 8 (a monochrome terminal, which is sent no
-    // colour at all), a cell whose background is not black is shown in reverse video.
+    // colour at all, so never in the ANSI sequence), a cell whose background is not black
+    // is shown in reverse video.
     int colours = 256;
     // Both colours go in one ANSI sequence (see the table); otherwise as the sequences below.
     bool ansi_colours = true;

@@ -59,8 +59,10 @@ void read_line_drawing(terminal_controls& controls) {
 void read_colours(terminal_controls& controls) {
     controls.colours = std::max(::tigetnum("colors"), 0);
     // A direct-colour terminal reads the colour numbers from 8 up as RGB values, which
-    // would make the bright colours all but black; it takes the ANSI ones as well.
+    // would make the bright colours all but black; it takes the ANSI ones as well, the
+    // eight dark ones at least.
     if (::tigetflag("RGB") > 0 || controls.colours > 256) {
+        controls.colours = std::max(controls.colours, 8);
         controls.foreground = ansi_controls().foreground;
         controls.background = ansi_controls().background;
         controls.ansi_colours = true;

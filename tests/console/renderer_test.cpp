@@ -188,6 +188,33 @@ TEST(renderer_on_a_larger_terminal, shows_the_screen_at_the_top_left_and_black_b
         }
 }
 
+TEST_F(renderer_on_a_terminal, knows_a_row_shown_blank) {
+    EXPECT_FALSE(renderer_.shows_blank_row(screen_height)) << "before the first frame";
+    show();
+    EXPECT_TRUE(renderer_.shows_blank_row(screen_height));
+    const struct {
+        const char* name;
+        std::uint8_t byte;
+        int foreground, background;
+        bool blank;
+    } cases[] = {
+        {"a blank in another foreground", ' ', 14, 0, true},
+        {"a letter", 'x', 7, 0, false},
+        {"a blank on grey", ' ', 0, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint(model_, 80, 24, c.byte, c.foreground, c.background);
+        model_.gotoxy(1, 1);
+        show();
+        EXPECT_EQ(renderer_.shows_blank_row(24), c.blank);
+        EXPECT_TRUE(renderer_.shows_blank_row(screen_height)) << "another row's cell";
+        paint(model_, 80, 24, ' ', 7, 0);
+    }
+    renderer_.invalidate();
+    EXPECT_FALSE(renderer_.shows_blank_row(screen_height)) << "what the terminal shows is unknown";
+}
+
 TEST_F(renderer_on_a_terminal, soft_hyphen_and_no_break_space_take_one_column_each) {
     model_.gotoxy(1, 5);
     model_.write("a\xF0" "b\xFF" "c\x01" "d\x7F" "e");
@@ -259,6 +286,16 @@ terminal_controls shifted_line_drawing() {
     return c;
 }
 
+// No colours at all, as vt100's description has it: bold and reverse video only.
+terminal_controls no_colours() {
+    terminal_controls c = ansi_controls();
+    c.colours = 0;
+    c.ansi_colours = false;
+    c.foreground = {};
+    c.background = {};
+    return c;
+}
+
 // Whether the colour parameter 90-97 (a bright foreground) is among the bytes.
 bool sends_bright_foreground(const std::string& bytes) {
     for (std::size_t at = bytes.find('9'); at != std::string::npos; at = bytes.find('9', at + 1)) {
@@ -298,6 +335,30 @@ TEST(renderer_on_other_terminals, shows_every_byte_in_every_colour_pair_and_ever
         EXPECT_FALSE(sends_bright_foreground(bytes)) << "a colour of 90-97 sent";
         EXPECT_EQ(screen.scrolled_lines(), 0);
     }
+}
+
+// Every cell stays visible: the bright colours in bold, a background other than black in
+// reverse video, and each left again, cell by cell, whatever the other does.
+TEST(renderer_on_other_terminals, shows_coloured_backgrounds_in_reverse_video_without_colours) {
+    screen_model model;
+    fill_with_every_byte_and_colour(model);
+    const terminal_controls controls = no_colours();
+    renderer r(controls);
+    vterm_screen screen;
+    screen.feed(r.frame(model));
+    for (int column = 1; column <= 16; ++column) paint(model, column, 3, 'x', 16 - column, column % 3 ? 7 : 0);
+    model.gotoxy(20, 3);
+    screen.feed(r.frame(model));
+    for (int row = 1; row <= screen_height; ++row)
+        for (int column = 1; column <= screen_width; ++column) {
+            SCOPED_TRACE("cell (" + std::to_string(column) + "," + std::to_string(row) + ")");
+            const cell& wanted = model.at(column, row);
+            const test_support::screen_cell shown = screen.cell(column, row);
+            ASSERT_EQ(shown.text, utf8_glyphs()[wanted.byte].bytes);
+            ASSERT_EQ(shown.bold, wanted.foreground >= 8);
+            ASSERT_EQ(shown.reverse, wanted.background != 0);
+            ASSERT_EQ(shown.foreground, test_support::default_colour) << "a colour sent";
+        }
 }
 
 // A frame in Latin-2: its lines from the line-drawing set, the text inside in the terminal's

@@ -55,6 +55,8 @@ TEST_F(terminfo_reading, an_ansi_terminal_gets_the_built_in_sequences_and_its_ow
         EXPECT_EQ(d.controls.cursor_shown, ansi_controls().cursor_shown);
         EXPECT_EQ(d.controls.colours, c.colours);
         EXPECT_EQ(d.controls.ansi_colours, c.colours > 0);
+        EXPECT_EQ(d.controls.monochrome(), c.colours == 0);
+        EXPECT_EQ(d.controls.text_sets, ansi::text_sets);
         EXPECT_EQ(d.controls.line_drawing_on, c.line_drawing_on);
         EXPECT_EQ(d.controls.line_drawing_enable, c.line_drawing_enable);
         EXPECT_EQ(d.controls.line_drawing['l'], 'l');
@@ -72,6 +74,7 @@ TEST_F(terminfo_reading, other_terminals_get_their_own_sequences) {
     EXPECT_EQ(vt52.controls.wrap_off, "");
     EXPECT_FALSE(vt52.controls.ansi_colours);
     EXPECT_EQ(vt52.controls.foreground[7], "");
+    EXPECT_EQ(vt52.controls.text_sets, "\x1bG");  // its own way out of its graphics
 
     // ANSI moves, colours as 256-colour indices.
     const terminfo_description rxvt = read_as("rxvt-unicode-256color");

@@ -1,8 +1,12 @@
 // The program on other terminals than xterm and in another character set than UTF-8: one that
-// cannot place its cursor, terminals of 8 colours, one terminfo does not know, and a Latin-2
-// locale whose 8-bit screen luit shows in the UTF-8 pseudo-terminal.
+// cannot place its cursor, terminals of 8 colours, of direct colour and of none, one terminfo
+// does not know, one left in another character set, and a Latin-2 locale whose 8-bit screen
+// luit shows in the UTF-8 pseudo-terminal; and where the last screen is left at the end.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,8 +50,8 @@ void write_listed_file(const test_files& files) {
 }
 
 // The program's first listing page of that file, on a terminal started with `how`.
-std::unique_ptr<pty_session> listing_on(const pty_session::options& how) {
-    auto session = start_at_form(how);
+std::unique_ptr<pty_session> listing_on(const pty_session::options& how, const std::string& program = ZK_BINARY) {
+    auto session = start_at_form(program, how);
     session->send("tekst.txt\r");
     EXPECT_TRUE(reaches(*session, waiting_at(end_prompt), "the end prompt"));
     return session;
@@ -105,16 +109,23 @@ void PrintTo(const terminal_case& c, std::ostream* out) { *out << (c.term ? c.te
 
 class terminal_kinds : public ::testing::TestWithParam<terminal_case> {};
 
-// The same screen as on xterm-256color, cell for cell; with few colours the bright ones
-// arrive as bold, and the colours come as the terminal's own sequences.
-TEST_P(terminal_kinds, show_the_listing_as_xterm_does) {
-    const terminal_case& c = GetParam();
+// The same screen as on xterm-256color, cell for cell, and white on black sent as
+// `white_on_black`.
+void expect_the_listing_as_on_xterm(const pty_session::options& how, std::string_view white_on_black) {
     test_files files;
     write_listed_file(files);
     const auto reference = listing_on({});
-    const auto session = listing_on(with_environment({c.term ? std::string("TERM=") + c.term : "TERM"}));
+    const auto session = listing_on(how);
     EXPECT_TRUE(same_screen(session->screen(), reference->screen())) << session->screen_dump();
-    EXPECT_NE(session->output().find(c.white_on_black), std::string::npos);
+    EXPECT_NE(session->output().find(white_on_black), std::string::npos);
+}
+
+// With few colours the bright ones arrive as bold, and the colours come as the terminal's
+// own sequences.
+TEST_P(terminal_kinds, show_the_listing_as_xterm_does) {
+    const terminal_case& c = GetParam();
+    expect_the_listing_as_on_xterm(with_environment({c.term ? std::string("TERM=") + c.term : "TERM"}),
+                                   c.white_on_black);
 }
 
 INSTANTIATE_TEST_SUITE_P(terminals, terminal_kinds,
@@ -131,6 +142,163 @@ INSTANTIATE_TEST_SUITE_P(terminals, terminal_kinds,
                                  if (ch == '-') ch = '_';
                              return name;
                          });
+
+// A terminal description of the test's own, compiled by tic into a directory that TERMINFO
+// names: the entry `name` with `capabilities`, otherwise as xterm-256color.
+class own_terminal_description {
+public:
+    own_terminal_description(const std::string& name, const std::string& capabilities) : name_(name) {
+        files_.write("entry.src", name + "|the test's terminal,\n\t" + capabilities + "\n\tuse=xterm-256color,\n");
+        const std::string compile = "tic -x -o '" + directory_.string() + "' entry.src";
+        EXPECT_EQ(std::system(compile.c_str()), 0) << compile;
+    }
+    std::vector<std::string> environment() const { return {"TERM=" + name_, "TERMINFO=" + directory_.string()}; }
+
+private:
+    std::string name_;
+    test_files files_;  // the working directory while the entry is compiled
+    std::filesystem::path directory_ = std::filesystem::current_path() / "terminfo";
+};
+
+struct direct_colour_case {
+    const char* name;
+    const char* capabilities;
+    const char* white_on_black;
+};
+
+void PrintTo(const direct_colour_case& c, std::ostream* out) { *out << c.name; }
+
+class direct_colour_terminals : public ::testing::TestWithParam<direct_colour_case> {};
+
+// Their colour numbers from 8 up are RGB values (8-15 all but black), yet the bright
+// colours show as on any other terminal.
+TEST_P(direct_colour_terminals, show_the_listing_as_xterm_does) {
+    const direct_colour_case& c = GetParam();
+    const own_terminal_description description(c.name, c.capabilities);
+    expect_the_listing_as_on_xterm(with_environment(description.environment()), c.white_on_black);
+}
+
+// As xterm-direct has them: 0-7 ANSI, from 8 on RGB in ISO 8613-6 form.
+#define ZK_DIRECT_COLOURS                                                                                   \
+    "setaf=\\E[%?%p1%{8}%<%t3%p1%d%e38\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/%{255}%&%d\\:%p1%{255}%&%d%;m," \
+    "setab=\\E[%?%p1%{8}%<%t4%p1%d%e48\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/%{255}%&%d\\:%p1%{255}%&%d%;m,"
+
+INSTANTIATE_TEST_SUITE_P(
+    terminals, direct_colour_terminals,
+    ::testing::Values(
+        direct_colour_case{"xterm-direct", "RGB, colors#0x1000000, pairs#0x10000, " ZK_DIRECT_COLOURS, as_ansi},
+        direct_colour_case{"direct-without-the-flag", "colors#0x1000000, pairs#0x10000, " ZK_DIRECT_COLOURS, as_ansi},
+        // The flag, and only the eight dark colours: the bright ones as bold.
+        direct_colour_case{"direct-of-eight-colours", "RGB, colors#8, pairs#64, " ZK_DIRECT_COLOURS, as_bold}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        return name;
+    });
+
+#undef ZK_DIRECT_COLOURS
+
+// The first listing page on a terminal of no colours, each screen waited for by its text and
+// cursor alone.
+std::unique_ptr<pty_session> listing_in_monochrome(const std::string& term) {
+    auto session = std::make_unique<pty_session>(ZK_BINARY, with_environment({"TERM=" + term}));
+    EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
+    session->send(" ");
+    EXPECT_TRUE(reaches(
+        *session, [](const vterm_screen& s) { return cursor_at(s, 37, 6) && s.row_holds(25, "Wpisz poprawną"); },
+        "the main form"));
+    session->send("tekst.txt\r");
+    EXPECT_TRUE(reaches(
+        *session, [](const vterm_screen& s) { return cursor_at(s, 80, 25) && s.row_holds(25, "aby zakończyć"); },
+        "the end prompt"));
+    return session;
+}
+
+class monochrome_terminals : public ::testing::TestWithParam<const char*> {};
+
+// The status line, the red panel and every other cell on a background that is not black
+// stand out from the black ones.
+TEST_P(monochrome_terminals, show_every_cell_on_a_coloured_background_in_reverse_video) {
+    test_files files;
+    write_listed_file(files);
+    const auto reference = listing_on({});
+    const auto session = listing_in_monochrome(GetParam());
+    for (int row = 1; row <= console::screen_height; ++row)
+        for (int column = 1; column <= console::screen_width; ++column) {
+            SCOPED_TRACE("cell (" + std::to_string(column) + "," + std::to_string(row) + ")");
+            const auto shown = session->screen().cell(column, row);
+            const auto wanted = reference->screen().cell(column, row);
+            ASSERT_EQ(shown.text, wanted.text) << session->screen_dump();
+            ASSERT_EQ(shown.reverse, wanted.background != black);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(terminals, monochrome_terminals, ::testing::Values("vt100", "vt220", "xterm-mono"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+struct character_set_case {
+    const char* name;
+    const char* term;
+    const char* left;  // what a program before wrote, in printf's notation
+};
+
+void PrintTo(const character_set_case& c, std::ostream* out) { *out << c.name; }
+
+class terminal_left_in_another_character_set : public ::testing::TestWithParam<character_set_case> {};
+
+// As a program that crashed, or a binary file shown, leaves it: letters as line drawing.
+TEST_P(terminal_left_in_another_character_set, shows_the_listing_in_its_own_text_set) {
+    const character_set_case& c = GetParam();
+    test_files files;
+    write_listed_file(files);
+    const auto reference = listing_on({});
+    pty_session::options how = with_environment({std::string("TERM=") + c.term});
+    how.arguments = {"-c", std::string("printf '") + c.left + "'; exec \"$0\"", ZK_BINARY};
+    const auto session = listing_on(how, "/bin/sh");
+    EXPECT_TRUE(same_screen(session->screen(), reference->screen())) << session->screen_dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(sets, terminal_left_in_another_character_set,
+                         ::testing::Values(character_set_case{"line_drawing_in_g0", "xterm-256color", "\\033(0"},
+                                           character_set_case{"line_drawing_shifted_in", "xterm-256color",
+                                                              "\\033)0\\016"},
+                                           character_set_case{"line_drawing_in_g0_on_screen", "screen", "\\033(0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(terminal_left_in_another_character_set, while_the_program_was_stopped_is_set_right_when_it_continues) {
+    test_files files;
+    write_listed_file(files);
+    const auto reference = listing_on({});
+    pty_session::options how;
+    how.arguments = {ZK_BINARY};
+    const auto session = listing_on(how, ZK_TOOL_job_shell);
+    session->signal(SIGTSTP);
+    ASSERT_TRUE(session->wait_for_text("[zatrzymany 1: " + std::to_string(SIGTSTP) + "]")) << session->screen_dump();
+    session->write_from_elsewhere("\x1b(0");
+    session->signal(SIGUSR1);  // the job shell's fg
+    EXPECT_TRUE(session->wait_until(
+        [&](const vterm_screen& s) { return static_cast<bool>(same_screen(s, reference->screen())); }))
+        << same_screen(session->screen(), reference->screen()) << "\n" << session->screen_dump();
+}
+
+// The closing screen's row 25 is blank: the shell's prompt takes it, and nothing moves up.
+TEST(terminal_exit_position, the_closing_screen_stays_where_it_was_drawn) {
+    test_files files;
+    write_listed_file(files);
+    const auto session = listing_on({});
+    ASSERT_TRUE(ends_through_closing_screen(*session));
+    const vterm_screen& s = session->screen();
+    EXPECT_EQ(s.scrolled_lines(), 0);
+    EXPECT_TRUE(shows(s, 24, 22, blanks(10) + std::string(closing_message) + "   ", white)) << session->screen_dump();
+    EXPECT_TRUE(cursor_at(s, 1, 25));
+    expect_terminal_given_back_below_the_screen(*session);
+}
 
 // luit converts between the program's Latin-2 and the pseudo-terminal's UTF-8, as a Latin-2
 // terminal would show and send it; +ot hands the terminal's own sequences (the line-drawing

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -228,6 +229,14 @@ void pty_session::resize(int columns, int rows) {
 }
 
 void pty_session::signal(int sig) { ::kill(child_, sig); }
+
+void pty_session::write_from_elsewhere(std::string_view bytes) {
+    const char* name = ::ptsname(master_);
+    const int terminal = name ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    if (terminal < 0) fail("open the pty's terminal side");
+    write_whole(terminal, bytes);
+    ::close(terminal);
+}
 
 void pty_session::hang_up() {
     ::close(master_);

@@ -65,6 +65,9 @@ public:
     // The terminal window takes a new size; the program gets SIGWINCH.
     void resize(int columns, int rows);
     void signal(int sig);
+    // Bytes another program on the terminal writes to it, as one the shell runs while the
+    // program is stopped; they reach the screen before whatever the program writes next.
+    void write_from_elsewhere(std::string_view bytes);
     // The terminal goes away (its window closed): the pty's master side is closed.
     void hang_up();
 

@@ -112,7 +112,9 @@ screen_cell vterm_screen::cell(int column, int row) const {
     // bright ones, and so does every 16-colour console.
     if (raw.attrs.bold && result.foreground >= 0 && result.foreground < 8) result.foreground += 8;
     // What the user sees: reverse video shows each colour in the other's place.
-    if (raw.attrs.reverse) std::swap(result.foreground, result.background);
+    result.bold = raw.attrs.bold;
+    result.reverse = raw.attrs.reverse;
+    if (result.reverse) std::swap(result.foreground, result.background);
     return result;
 }
 

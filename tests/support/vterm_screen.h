@@ -22,6 +22,8 @@ struct screen_cell {
     int width;              // columns the character takes (2 for a wide one)
     int foreground;         // PC colour 0-15 (8-15 also as bold 0-7), or default_colour / other_colour
     int background;         // the same (8-15 only from a bright background)
+    bool bold;              // shown in bold
+    bool reverse;           // shown in reverse video (the colours above already swapped)
 };
 
 class vterm_screen {

@@ -323,7 +323,9 @@ private:
 bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
     const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t first = begin / page * page;
-    const auto length = static_cast<std::size_t>(end - first);
+    // Where a stretch passes the address space (32-bit systems), the part that fits is judged.
+    const auto length = static_cast<std::size_t>(
+        std::min<std::uint64_t>(end - first, std::numeric_limits<std::size_t>::max() / page * page));
     if (end <= begin) return false;
     // Mapped only to ask the system which pages it holds: never read, so a file cut short
     // meanwhile does no harm.

@@ -15,15 +15,30 @@ namespace {
 
 // Signals the program answers at its next wait: a resize, a stop and a continue, and every
 // other signal whose default action would end the process without a word to the terminal.
-// The real-time signals are added at start, as their numbers are known only then.
+// The real-time signals are added at start, as their numbers are known only then. Those
+// that only some systems have are each behind their own guard.
 constexpr std::array noted_signals = {
-    SIGWINCH, SIGTSTP, SIGCONT,  SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
-    SIGTERM,  SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+    SIGWINCH, SIGTSTP, SIGCONT, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE,
+    SIGALRM,  SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
 };
 
 // Signals that come from a fault of the program itself: nothing after them may be trusted
 // to run, so the terminal is given back in the handler.
-constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+constexpr std::array crash_signals = {
+    SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
 
 int signal_pipe[2] = {-1, -1};
 std::array<struct sigaction, NSIG> previous_actions{};
@@ -94,7 +109,9 @@ bool start() {
         return false;
     }
     for (const int sig : noted_signals) install(sig, note);
+#ifdef SIGRTMIN
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, note);
+#endif
     for (const int sig : crash_signals) install(sig, give_back_and_crash);
     return true;
 }

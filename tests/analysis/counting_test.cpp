@@ -242,6 +242,11 @@ protected:
         ASSERT_TRUE(placed);
         fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
         if (fd < 0) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
+        // Under a user-mode emulator the memory file is the emulator's, at other addresses.
+        mapped[0] = 'x';
+        unsigned char seen = 0;
+        if (::pread(fd, &seen, 1, static_cast<off_t>(reinterpret_cast<std::uintptr_t>(mapped))) != 1 || seen != 'x')
+            GTEST_SKIP() << "/proc/self/mem does not show this process's memory here";
     }
     void TearDown() override {
         if (fd >= 0) ::close(fd);

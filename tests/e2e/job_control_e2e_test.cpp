@@ -10,6 +10,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogue_fixture.h"
 
@@ -30,7 +31,11 @@ constexpr int continue_in_foreground = SIGUSR1;
 constexpr int continue_in_background = SIGUSR2;
 
 std::string stop_report(int stop, int sig) {
-    return "[zatrzymany " + std::to_string(stop) + ": " + std::to_string(sig) + "]";
+    // Appended piece by piece: for 32-bit x86, GCC 12 warns wrongly of an overlapping copy
+    // in a literal + a temporary string.
+    std::string report = "[zatrzymany ";
+    report += std::to_string(stop) + ": " + std::to_string(sig) + "]";
+    return report;
 }
 
 // The shell has said that the job stopped for the `stop`-th time, by `sig`; by then the job
@@ -168,15 +173,30 @@ TEST_P(every_signal, ends_the_program_with_128_plus_it_and_gives_the_terminal_ba
     expect_terminal_given_back_below_the_screen(*session);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    signals, every_signal,
-    ::testing::Values(ending_signal{"quit", SIGQUIT}, ending_signal{"usr1", SIGUSR1}, ending_signal{"usr2", SIGUSR2},
-                      ending_signal{"pipe", SIGPIPE}, ending_signal{"alrm", SIGALRM}, ending_signal{"xcpu", SIGXCPU},
-                      ending_signal{"xfsz", SIGXFSZ}, ending_signal{"vtalrm", SIGVTALRM},
-                      ending_signal{"prof", SIGPROF}, ending_signal{"io", SIGIO}, ending_signal{"pwr", SIGPWR},
-                      ending_signal{"stkflt", SIGSTKFLT}, ending_signal{"first_real_time", SIGRTMIN},
-                      ending_signal{"last_real_time", SIGRTMAX}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Those every system has, then each that only some systems have, where this one has it.
+std::vector<ending_signal> ending_signals() {
+    std::vector<ending_signal> signals = {
+        ending_signal{"quit", SIGQUIT}, ending_signal{"usr1", SIGUSR1},     ending_signal{"usr2", SIGUSR2},
+        ending_signal{"pipe", SIGPIPE}, ending_signal{"alrm", SIGALRM},     ending_signal{"xcpu", SIGXCPU},
+        ending_signal{"xfsz", SIGXFSZ}, ending_signal{"vtalrm", SIGVTALRM}, ending_signal{"prof", SIGPROF}};
+#ifdef SIGIO
+    signals.push_back({"io", SIGIO});
+#endif
+#ifdef SIGPWR
+    signals.push_back({"pwr", SIGPWR});
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back({"stkflt", SIGSTKFLT});
+#endif
+#ifdef SIGRTMIN
+    signals.push_back({"first_real_time", SIGRTMIN});
+    signals.push_back({"last_real_time", SIGRTMAX});
+#endif
+    return signals;
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, every_signal, ::testing::ValuesIn(ending_signals()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // As nohup starts a program: a signal ignored from the start stays ignored.
 TEST(every_signal_ignored_at_the_start, stays_ignored) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "owned_descriptor.h"
+
 namespace console::signal_watch {
 namespace {
 
@@ -40,7 +42,9 @@ constexpr std::array crash_signals = {
 #endif
 };
 
-int signal_pipe[2] = {-1, -1};
+// The pipe the handlers note signals in: read by every wait, written by the handlers.
+zk_system::owned_descriptor noted_end;
+zk_system::owned_descriptor noting_end;
 std::array<struct sigaction, NSIG> previous_actions{};
 std::array<bool, NSIG> installed{};
 
@@ -60,7 +64,7 @@ crash_restore crash;
 void note(int sig) {
     const int saved_errno = errno;
     const auto byte = static_cast<unsigned char>(sig);
-    [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(noting_end.get(), &byte, 1);
     errno = saved_errno;
 }
 
@@ -103,11 +107,11 @@ void install(int sig, void (*handler)(int)) {
 }  // namespace
 
 bool start() {
-    if (signal_pipe[0] >= 0) return true;
-    if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        signal_pipe[0] = signal_pipe[1] = -1;
-        return false;
-    }
+    if (noted_end) return true;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    noted_end = zk_system::owned_descriptor(ends[0]);
+    noting_end = zk_system::owned_descriptor(ends[1]);
     for (const int sig : noted_signals) install(sig, note);
 #ifdef SIGRTMIN
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, note);
@@ -123,18 +127,16 @@ void stop() {
         installed[sig] = false;
     }
     disarm();
-    for (int& fd : signal_pipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
+    noted_end.close();
+    noting_end.close();
 }
 
-int pipe_fd() { return signal_pipe[0]; }
+int pipe_fd() { return noted_end.get(); }
 
 std::optional<int> take() {
     unsigned char sig = 0;
     for (;;) {
-        const ssize_t n = ::read(signal_pipe[0], &sig, 1);
+        const ssize_t n = ::read(noted_end.get(), &sig, 1);
         if (n == 1) return sig;
         if (n < 0 && errno == EINTR) continue;
         return std::nullopt;

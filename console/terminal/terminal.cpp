@@ -104,39 +104,23 @@ struct terminal::saved_state {
     termios settings{};
 };
 
-std::unique_ptr<terminal> terminal::open(std::string& why_not) {
+zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
     const character_set characters = character_set::of_locale();
-    int input_fd = 0;
-    bool owns_input = false;
+    const auto give_up = [&](std::string_view reason) { return zk_system::failed{characters.from_utf8(reason)}; };
+    descriptors fds{{}, {}, 0, 1};
     if (!::isatty(0)) {
-        input_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-        if (input_fd < 0) {
-            why_not = characters.from_utf8(no_terminal_for_keys);
-            return nullptr;
-        }
-        owns_input = true;
+        fds.opened_input = zk_system::owned_descriptor(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
+        if (!fds.opened_input) return give_up(no_terminal_for_keys);
+        fds.input_fd = fds.opened_input.get();
     }
-    int output_fd = 1;
-    bool owns_output = false;
     if (!::isatty(1)) {
-        if (owns_input) {
-            output_fd = input_fd;
-        } else {
-            output_fd = ::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
-            owns_output = output_fd >= 0;
-            // cppcheck-suppress resourceLeak ; only a failed open, which left no descriptor, is replaced
-            if (!owns_output) output_fd = input_fd;
-        }
+        if (!fds.opened_input)
+            fds.opened_output = zk_system::owned_descriptor(::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        fds.output_fd = fds.opened_output ? fds.opened_output.get() : fds.input_fd;
     }
-    const auto give_up = [&](std::string_view reason) {
-        if (owns_input) ::close(input_fd);
-        if (owns_output) ::close(output_fd);
-        why_not = characters.from_utf8(reason);
-        return nullptr;
-    };
     auto saved = std::make_unique<saved_state>();
-    if (::tcgetattr(input_fd, &saved->settings) != 0) return give_up(no_terminal_for_keys);
-    terminfo_description description = read_terminfo(output_fd);
+    if (::tcgetattr(fds.input_fd, &saved->settings) != 0) return give_up(no_terminal_for_keys);
+    terminfo_description description = read_terminfo(fds.output_fd);
     if (!description.addresses_cursor) {
         const char* name = std::getenv("TERM");
         return give_up(std::string("terminal \"") + (name ? name : "") +
@@ -145,20 +129,18 @@ std::unique_ptr<terminal> terminal::open(std::string& why_not) {
     }
     // Last, once nothing else can give up: a terminal not opened leaves no handlers behind.
     if (!signal_watch::start()) return give_up(no_terminal_for_keys);
-    std::unique_ptr<terminal> t(
-        new terminal(input_fd, output_fd, owns_input, owns_output, std::move(description.controls), characters));
+    std::unique_ptr<terminal> t(new terminal(std::move(fds), std::move(description.controls), characters));
     t->saved_ = std::move(saved);
     t->take();
     t->write_all(clear_screen(t->controls_));
     return t;
 }
 
-terminal::terminal(int input_fd, int output_fd, bool owns_input, bool owns_output, terminal_controls controls,
-                   const character_set& characters)
-    : input_fd_(input_fd),
-      output_fd_(output_fd),
-      owns_input_(owns_input),
-      owns_output_(owns_output),
+terminal::terminal(descriptors fds, terminal_controls controls, const character_set& characters)
+    : opened_input_(std::move(fds.opened_input)),
+      opened_output_(std::move(fds.opened_output)),
+      input_fd_(fds.input_fd),
+      output_fd_(fds.output_fd),
       controls_(std::move(controls)),
       characters_(characters),
       glyphs_(glyphs_for(characters_, controls_)),
@@ -168,8 +150,6 @@ terminal::terminal(int input_fd, int output_fd, bool owns_input, bool owns_outpu
 terminal::~terminal() {
     restore();
     signal_watch::stop();
-    if (owns_output_ && output_fd_ != input_fd_) ::close(output_fd_);
-    if (owns_input_) ::close(input_fd_);
 }
 
 void terminal::take() {

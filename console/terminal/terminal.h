@@ -10,7 +10,9 @@
 #include "character_set.h"
 #include "device.h"
 #include "key_decoder.h"
+#include "owned_descriptor.h"
 #include "renderer.h"
+#include "result.h"
 #include "screen_glyphs.h"
 #include "terminal_controls.h"
 
@@ -20,9 +22,9 @@ class terminal final : public device {
 public:
     // The controlling terminal, in raw mode: the standard input when it is one, otherwise
     // /dev/tty; drawn with the sequences its terminfo entry gives, in the locale's character
-    // set. Nothing when there is no terminal to read keys from, or it cannot place its
-    // cursor; `why_not` then says so in a line for the user, in that character set.
-    static std::unique_ptr<terminal> open(std::string& why_not);
+    // set. Fails when there is no terminal to read keys from, or it cannot place its cursor,
+    // with a line for the user that says so, in that character set.
+    static zk_system::result<std::unique_ptr<terminal>, std::string> open();
     ~terminal() override;  // gives the terminal back as it was found
     terminal(const terminal&) = delete;
     terminal& operator=(const terminal&) = delete;
@@ -40,8 +42,15 @@ public:
     const character_set& characters() const { return characters_; }
 
 private:
-    terminal(int input_fd, int output_fd, bool owns_input, bool owns_output, terminal_controls controls,
-             const character_set& characters);
+    // The descriptors opened for it, if any, and those it reads and writes (theirs, or the
+    // standard input and output).
+    struct descriptors {
+        zk_system::owned_descriptor opened_input;
+        zk_system::owned_descriptor opened_output;
+        int input_fd;
+        int output_fd;
+    };
+    terminal(descriptors fds, terminal_controls controls, const character_set& characters);
     struct saved_state;
 
     // The one place that puts the terminal in raw mode and in its own text set: at the
@@ -75,10 +84,12 @@ private:
     bool large_enough() const;
     bool in_foreground() const;
 
+    // Closed last, once the terminal is given back: /dev/tty, when the standard input or the
+    // standard output is no terminal.
+    zk_system::owned_descriptor opened_input_;
+    zk_system::owned_descriptor opened_output_;
     int input_fd_;
     int output_fd_;
-    bool owns_input_;
-    bool owns_output_;
     std::unique_ptr<saved_state> saved_;
     const terminal_controls controls_;
     const character_set characters_;

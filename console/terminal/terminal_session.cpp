@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "console.h"
 #include "console_services.h"
@@ -28,13 +29,12 @@ std::terminate_handler previous_terminate = nullptr;
 // The terminal; without one that can show the screen, the reason on the error output and the
 // end of the program.
 std::unique_ptr<terminal> open_terminal() {
-    std::string why_not;
-    std::unique_ptr<terminal> opened = terminal::open(why_not);
+    auto opened = terminal::open();
     if (!opened) {
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why_not.c_str());
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, opened.failure().c_str());
         zk_system::end_process(zk_system::exit_status::failure);
     }
-    return opened;
+    return std::move(opened.value());
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <initializer_list>
 #include <optional>
 
+#include "colours.h"
 #include "console.h"
 #include "cp852_literal.h"
 #include "exit_status.h"
+#include "key_codes.h"
 #include "request.h"
 #include "scaled_quotient.h"
 #include "screen_model.h"
@@ -18,6 +20,8 @@
 #include "without_screen.h"
 
 using namespace text::literals;
+using enum console::colour;
+namespace key_code = console::key_code;
 
 std::int16_t klawisz = 0;
 std::int16_t dobry_plik = 1;
@@ -120,26 +124,26 @@ void czekaj_na(std::initializer_list<int> kody) {
 void zk_pasek_stanu(int kolor) {
     window(1, 25, 80, 25);
     textcolor(kolor);
-    textbackground(7);
+    textbackground(light_grey);
     clrscr();
 }
 
 // The choice both end prompts offer: R starts again, Esc ends.
 void zk_restart_lub_koniec() {
-    textcolor(4);
+    textcolor(red);
     cprintf(" R");
-    textcolor(0);
+    textcolor(black);
     cprintf(" aby restartować lub"_cp852);
-    textcolor(4);
+    textcolor(red);
     cprintf(" Esc");
-    textcolor(0);
+    textcolor(black);
     cprintf(" aby zakończyć"_cp852);
 }
 
 // The end of the status line: white on black, the cursor parked at (80,25).
 void zk_koniec_paska_stanu() {
-    textcolor(15);
-    textbackground(0);
+    textcolor(white);
+    textbackground(black);
     window(80, 25, 80, 25);
 }
 
@@ -152,10 +156,10 @@ int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugos
         console::scale_and_divide(static_cast<std::uint64_t>(ilosc), static_cast<std::uint64_t>(max_dlugosc),
                                   static_cast<std::uint64_t>(max_ilosc))
             .quotient);
-    static constexpr int kolory_pasm[] = {6, 4, 12, 3, 2, 10, 14};
+    static constexpr int kolory_pasm[] = {brown, red, light_red, cyan, green, light_green, yellow};
     for (std::int64_t postep = 0; postep < dlugosc; ++postep) {
         const std::int64_t pasmo = postep / 6;
-        textcolor(pasmo < 7 ? kolory_pasm[pasmo] : 15);
+        textcolor(pasmo < 7 ? kolory_pasm[pasmo] : white);
         cprintf("═"_cp852);
     }
     return 0;
@@ -168,7 +172,7 @@ console::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc) {
 
 int zk_okno_01(int x_lg, int y_lg, int x_pd, int y_pd, int kolor) {
     textcolor(kolor);
-    textbackground(0);
+    textbackground(black);
     gotoxy(x_lg, y_lg);
     cprintf("┌"_cp852);
     gotoxy(x_lg, y_pd);
@@ -195,13 +199,13 @@ int zk_okno_01(int x_lg, int y_lg, int x_pd, int y_pd, int kolor) {
 
 int zk_intro(int tryb) {
     window(1, 1, 80, 25);
-    textbackground(0);
-    textcolor(15);
+    textbackground(black);
+    textcolor(white);
     clrscr();
 
     window(3, 2, 23, 24);
-    textbackground(4);
-    textcolor(15);
+    textbackground(red);
+    textcolor(white);
     clrscr();
     // The monogram ZK: a blank, Z, a blank, K, a blank; each row fills the panel's width.
     gotoxy(1, 1);
@@ -226,8 +230,8 @@ int zk_intro(int tryb) {
     cprintf("───────────────────"_cp852);
 
     window(24, 2, 78, 24);
-    textbackground(0);
-    textcolor(15);
+    textbackground(black);
+    textcolor(white);
     clrscr();
     if (tryb == 1) {
         gotoxy(8, 20);
@@ -238,11 +242,11 @@ int zk_intro(int tryb) {
         gotoxy(11, 21);
         cprintf("Dziękuję za skorzystanie z mojego programu"_cp852);
     }
-    textcolor(8);
+    textcolor(dark_grey);
     gotoxy(37, 23);
     cprintf("naciśnij klawisz"_cp852);
-    textbackground(0);
-    textcolor(4);
+    textbackground(black);
+    textcolor(red);
     gotoxy(1, 22);
     cprintf("────────────────────────────────────────────────────"_cp852);
 
@@ -252,14 +256,14 @@ int zk_intro(int tryb) {
 }
 
 int zk_komunikat_wprowadzanie() {
-    zk_pasek_stanu(1);
+    zk_pasek_stanu(blue);
     cprintf(" Wpisz poprawną nazwę pliku"_cp852);
     zk_koniec_paska_stanu();
     return 0;
 }
 
 int zk_komunikat_nazwa() {
-    zk_pasek_stanu(0);
+    zk_pasek_stanu(black);
     cprintf(" Błedna nazwa pliku!"_cp852);
     cprintf("   Nacisnij");
     zk_restart_lub_koniec();
@@ -268,21 +272,21 @@ int zk_komunikat_nazwa() {
 }
 
 int zk_komunikat_praca() {
-    zk_pasek_stanu(0);
-    textcolor(4);
+    zk_pasek_stanu(black);
+    textcolor(red);
     cprintf(" Enter");
-    textcolor(0);
+    textcolor(black);
     cprintf(" Dalej");
-    textcolor(4);
+    textcolor(red);
     cprintf("   Esc");
-    textcolor(0);
+    textcolor(black);
     cprintf(" Koniec");
     zk_koniec_paska_stanu();
     return 0;
 }
 
 int zk_komunikat_koniec() {
-    zk_pasek_stanu(0);
+    zk_pasek_stanu(black);
     cprintf(" Nacisnij");
     zk_restart_lub_koniec();
     zk_koniec_paska_stanu();
@@ -290,9 +294,9 @@ int zk_komunikat_koniec() {
 }
 
 int zk_komunikat_postep(int procent) {
-    zk_pasek_stanu(0);
+    zk_pasek_stanu(black);
     cprintf(" Zliczanie znaków:"_cp852);
-    textcolor(4);
+    textcolor(red);
     cprintf(" %d%", procent);
     zk_koniec_paska_stanu();
     return 0;
@@ -322,21 +326,21 @@ int main(int argc, char* argv[]) {
         // The main form.
         window(1, 1, 80, 25);
         clrscr();
-        zk_okno_01(1, 1, 80, 24, 15);
-        zk_okno_01(2, 2, 79, 4, 8);
-        zk_okno_01(2, 5, 79, 7, 7);
-        zk_okno_01(2, 8, 79, 23, 7);
-        textcolor(14);
+        zk_okno_01(1, 1, 80, 24, white);
+        zk_okno_01(2, 2, 79, 4, dark_grey);
+        zk_okno_01(2, 5, 79, 7, light_grey);
+        zk_okno_01(2, 8, 79, 23, light_grey);
+        textcolor(yellow);
         gotoxy(3, 3);
         cprintf("      PROGRAM ANALIZUJĄCY CZĘSTOŚĆ WYSTĄPIEŃ ZNAKÓW W PLIKU TEKSTOWYM    "_cp852);
-        textcolor(7);
+        textcolor(light_grey);
         gotoxy(4, 6);
         cprintf("Podaj nazwę analizowanego pliku: "_cp852);
         zk_komunikat_wprowadzanie();
 
         // The name, echoed in the input field.
         window(37, 6, 78, 6);
-        textcolor(15);
+        textcolor(white);
         clrscr();
         gotoxy(1, 1);
         if (podana_nazwa) {
@@ -345,7 +349,7 @@ int main(int argc, char* argv[]) {
         } else {
             console::read_word(nazwa_pliku, bajty_nazwy_pliku);
         }
-        textcolor(15);
+        textcolor(white);
 
         // Open; the file is closed on every way out of the pass, with the pass's scope.
         analysis::text_file czytaj_plik(bajty_nazwy_pliku);
@@ -361,7 +365,7 @@ int main(int argc, char* argv[]) {
             if (!czytaj_plik.eof()) {
                 cprintf("Błąd odczytu!"_cp852);
                 console::refresh();  // no key read follows to show it
-                return 1;
+                return zk_system::status_code(zk_system::exit_status::failure);
             }
 
             // Statistics.
@@ -372,15 +376,15 @@ int main(int argc, char* argv[]) {
 
             // Total.
             window(37, 6, 78, 6);
-            textcolor(7);
+            textcolor(light_grey);
             gotoxy(20, 1);
             cprintf("Ilość znaków: "_cp852);
-            textcolor(15);
+            textcolor(white);
             cprintf("%d", console::compact_count{suma, cyfry_sumy});
 
             // Table header.
             window(3, 9, 78, 9);
-            textcolor(10);
+            textcolor(light_green);
             cprintf(" ZNAK KOD   ILOŚĆ  %                   PASEK"_cp852);
 
             // The listing, a page at a time.
@@ -390,8 +394,8 @@ int main(int argc, char* argv[]) {
                 const std::int64_t ilosc = tablica_znakow[nr_elementu];
                 if (ilosc == 0) continue;
                 ++nr_wiersza;
-                textcolor(7);
-                if (nr_wiersza % 2 == 0) textcolor(3);
+                textcolor(light_grey);
+                if (nr_wiersza % 2 == 0) textcolor(cyan);
                 gotoxy(3, nr_wiersza);
                 cprintf("%c", nr_elementu);
                 gotoxy(7, nr_wiersza);
@@ -404,8 +408,8 @@ int main(int argc, char* argv[]) {
                 zk_pasek(ilosc, max_ilosc, dlugosc_paska);
                 if (nr_wiersza % wierszy_na_strone == 0) {
                     zk_komunikat_praca();
-                    czekaj_na({13, 27});
-                    if (klawisz == 27) {
+                    czekaj_na({key_code::enter, key_code::escape});
+                    if (klawisz == key_code::escape) {
                         klawisz = 0;
                         break;
                     }
@@ -419,10 +423,10 @@ int main(int argc, char* argv[]) {
 
         // The end prompt.
         if (dobry_plik == 1) zk_komunikat_koniec();
-        czekaj_na({114, 82, 27});
-        if (klawisz == 27) break;  // the pass's file closes here, before the closing screen
+        czekaj_na({'r', 'R', key_code::escape});
+        if (klawisz == key_code::escape) break;  // the pass's file closes here, before the closing screen
         klawisz = 0;
     }
     zk_intro(2);
-    return 0;
+    return zk_system::status_code(zk_system::exit_status::success);
 }

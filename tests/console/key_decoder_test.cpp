@@ -1,5 +1,7 @@
 #include "key_decoder.h"
 
+#include "key_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -27,7 +29,7 @@ constexpr key insert = ext(82), del = ext(83);
 constexpr key f1 = ext(59), f2 = ext(60), f3 = ext(61), f4 = ext(62), f5 = ext(63);
 constexpr key f6 = ext(64), f7 = ext(65), f8 = ext(66), f9 = ext(67), f10 = ext(68);
 constexpr key f11 = ext(133), f12 = ext(134);
-constexpr key esc = ch(27);
+constexpr key esc = ch(key_code::escape);  // the code the program waits for
 
 // Keys as getch would give them, readable in a failure: "0 72" for an extended key.
 std::string describe(const std::vector<key>& keys) {

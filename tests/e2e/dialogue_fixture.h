@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "colours.h"
 #include "program_under_test.h"
 #include "pty_session.h"
 #include "repeated_text.h"
@@ -34,21 +35,8 @@ using test_support::pty_session;
 using test_support::repeated_text;
 using test_support::vterm_screen;
 
-// The colour numbers the program draws with.
-enum colour : int {
-    black = 0,
-    blue = 1,
-    green = 2,
-    cyan = 3,
-    red = 4,
-    brown = 6,
-    light_grey = 7,
-    dark_grey = 8,
-    light_green = 10,
-    light_red = 12,
-    yellow = 14,
-    white = 15,
-};
+// The colours the program draws with, by the names it gives them.
+using enum console::colour;
 
 // The files a test analyses, in a scratch directory that is also the program's working
 // directory, so that names are typed as short as a user would type them.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ZK_03_07.h"
+#include "colours.h"
 #include "console.h"
 #include "console_services.h"
 #include "fake_device.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using test_support::row_bytes;
+using enum console::colour;
 
 console::screen_model& ekran() { return console::model(); }
 
@@ -35,14 +37,14 @@ TEST_F(intro, opening_screen_lays_out_both_panels_and_waits_at_3_24) {
 
     // Outside the panels the screen is black.
     for (int c = 1; c <= 80; ++c) {
-        EXPECT_EQ(ekran().at(c, 1).background, 0);
-        EXPECT_EQ(ekran().at(c, 25).background, 0);
+        EXPECT_EQ(ekran().at(c, 1).background, black);
+        EXPECT_EQ(ekran().at(c, 25).background, black);
     }
     for (int r = 1; r <= 25; ++r)
-        for (const int c : {1, 2, 79, 80}) EXPECT_EQ(ekran().at(c, r).background, 0) << c << "," << r;
+        for (const int c : {1, 2, 79, 80}) EXPECT_EQ(ekran().at(c, r).background, black) << c << "," << r;
 
     // The red panel: the monogram fills its width, the credit lines, the rule.
-    for (int r = 2; r <= 24; ++r) EXPECT_TRUE(coloured(r, 3, 23, 15, 4)) << "row " << r;
+    for (int r = 2; r <= 24; ++r) EXPECT_TRUE(coloured(r, 3, 23, white, red)) << "row " << r;
     for (int r = 2; r <= 5; ++r) {
         const std::string logo = row_bytes(ekran(), r, 3, 23);
         EXPECT_EQ(logo[0], ' ');
@@ -65,19 +67,19 @@ TEST_F(intro, opening_screen_lays_out_both_panels_and_waits_at_3_24) {
 
     // The right panel: the message, the key prompt and the red rule.
     EXPECT_EQ(row_bytes(ekran(), 21, 31, 75), "Program analizuj\xA5" "cy cz\xA9sto\x98\x86 wyst\xA5pie\xE4 znak\xA2w");
-    EXPECT_TRUE(coloured(21, 31, 75, 15, 0));
+    EXPECT_TRUE(coloured(21, 31, 75, white, black));
     EXPECT_EQ(row_bytes(ekran(), 22, 59, 75), "w pliku tekstowym");
     EXPECT_EQ(row_bytes(ekran(), 24, 60, 75), "naci\x98nij klawisz");
-    EXPECT_TRUE(coloured(24, 60, 75, 8, 0));
+    EXPECT_TRUE(coloured(24, 60, 75, dark_grey, black));
     EXPECT_EQ(row_bytes(ekran(), 23, 24, 75), std::string(52, '\xC4'));
-    EXPECT_TRUE(coloured(23, 24, 75, 4, 0));
+    EXPECT_TRUE(coloured(23, 24, 75, red, black));
     EXPECT_EQ(row_bytes(ekran(), 23, 76, 78), "   ");
 
     EXPECT_EQ(ekran().current_window(), (console::rect{3, 24, 3, 24}));
     EXPECT_EQ(ekran().cursor_column(), 3);
     EXPECT_EQ(ekran().cursor_row(), 24);
-    EXPECT_EQ(ekran().text_colour(), 4);
-    EXPECT_EQ(ekran().background_colour(), 0);
+    EXPECT_EQ(ekran().text_colour(), red);
+    EXPECT_EQ(ekran().background_colour(), black);
 }
 
 TEST_F(intro, closing_screen_thanks_and_other_modes_write_no_message) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZK_03_07.h"
+#include "colours.h"
 #include "console.h"
 #include "console_services.h"
 #include "row_bytes.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using test_support::row_bytes;
+using enum console::colour;
 
 console::screen_model& ekran() { return console::model(); }
 
@@ -29,6 +31,9 @@ std::vector<int> colours(int column, int row, int count) {
     return out;
 }
 
+// The bar's colours, six cells each, from its first cell.
+constexpr int bar_bands[] = {brown, red, light_red, cyan, green, light_green, yellow, white};
+
 struct bar_case {
     std::int64_t ilosc, max_ilosc;
     int cells;
@@ -43,19 +48,18 @@ TEST_P(bar_length, is_the_truncated_share_of_48_cells_in_six_cell_bands) {
     textcolor(9);
     EXPECT_EQ(zk_pasek(c.ilosc, c.max_ilosc, 48), 0);
 
-    static constexpr int bands[] = {6, 4, 12, 3, 2, 10, 14, 15};
     for (int i = 0; i < 50; ++i) {
         const console::cell& k = ekran().at(27 + i, 10);
         if (i < c.cells) {
             EXPECT_EQ(k.byte, 0xCD) << "cell " << i;
-            EXPECT_EQ(k.foreground, bands[i / 6]) << "cell " << i;
-            EXPECT_EQ(k.background, 0) << "cell " << i;
+            EXPECT_EQ(k.foreground, bar_bands[i / 6]) << "cell " << i;
+            EXPECT_EQ(k.background, black) << "cell " << i;
         } else {
             EXPECT_EQ(k.byte, ' ') << "cell " << i;
         }
     }
     EXPECT_EQ(ekran().cursor_column(), 27 + c.cells);
-    EXPECT_EQ(ekran().text_colour(), c.cells == 0 ? 9 : bands[(c.cells - 1) / 6]);
+    EXPECT_EQ(ekran().text_colour(), c.cells == 0 ? 9 : bar_bands[(c.cells - 1) / 6]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,10 +76,10 @@ TEST_F(screen_routines, bar_of_48_cells_ends_in_column_76_and_leaves_white) {
     zk_pasek(50, 50, 48);
     EXPECT_EQ(ekran().at(76, 10).byte, 0xCD);
     EXPECT_EQ(ekran().at(77, 10).byte, ' ');
-    EXPECT_EQ(ekran().text_colour(), 15);
-    EXPECT_EQ(colours(29, 10, 48), (std::vector<int>{6, 6, 6, 6, 6, 6, 4, 4, 4, 4, 4, 4, 12, 12, 12, 12,
-                                                    12, 12, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 10, 10,
-                                                    10, 10, 10, 10, 14, 14, 14, 14, 14, 14, 15, 15, 15, 15, 15, 15}));
+    EXPECT_EQ(ekran().text_colour(), white);
+    std::vector<int> six_cells_a_band;
+    for (const int band : bar_bands) six_cells_a_band.insert(six_cells_a_band.end(), 6, band);
+    EXPECT_EQ(colours(29, 10, 48), six_cells_a_band);
 }
 
 TEST_F(screen_routines, percentage_is_the_exact_share_and_zero_for_an_empty_whole) {
@@ -93,13 +97,13 @@ TEST_F(screen_routines, percentage_is_the_exact_share_and_zero_for_an_empty_whol
 TEST_F(screen_routines, title_frame_writes_its_158_cells_and_nothing_else) {
     ekran().textbackground(5);
     ekran().clrscr();
-    zk_okno_01(2, 2, 79, 4, 8);
+    zk_okno_01(2, 2, 79, 4, dark_grey);
     int written = 0;
     for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 80; ++col)
-            if (ekran().at(col, row).background == 0) {
+            if (ekran().at(col, row).background == black) {
                 ++written;
-                EXPECT_EQ(ekran().at(col, row).foreground, 8);
+                EXPECT_EQ(ekran().at(col, row).foreground, dark_grey);
             }
     EXPECT_EQ(written, 158);
     EXPECT_EQ(ekran().at(2, 2).byte, 0xDA);
@@ -114,8 +118,8 @@ TEST_F(screen_routines, title_frame_writes_its_158_cells_and_nothing_else) {
     // The last glyph written is the right edge's │ at (79,3).
     EXPECT_EQ(ekran().cursor_column(), 80);
     EXPECT_EQ(ekran().cursor_row(), 3);
-    EXPECT_EQ(ekran().text_colour(), 8);
-    EXPECT_EQ(ekran().background_colour(), 0);
+    EXPECT_EQ(ekran().text_colour(), dark_grey);
+    EXPECT_EQ(ekran().background_colour(), black);
 }
 
 TEST_F(screen_routines, corners_of_thin_frames_follow_the_drawing_order) {
@@ -167,44 +171,44 @@ TEST_P(status_line, repaints_row_25_in_its_segments_and_parks_the_cursor) {
             const console::cell& k = ekran().at(column, 25);
             EXPECT_EQ(k.byte, static_cast<unsigned char>(ch)) << "column " << column;
             EXPECT_EQ(k.foreground, s.colour) << "column " << column;
-            EXPECT_EQ(k.background, 7) << "column " << column;
+            EXPECT_EQ(k.background, light_grey) << "column " << column;
             ++column;
         }
     }
     for (; column <= 80; ++column) {
         EXPECT_EQ(ekran().at(column, 25).byte, ' ') << "column " << column;
         EXPECT_EQ(ekran().at(column, 25).foreground, c.cleared_in) << "column " << column;
-        EXPECT_EQ(ekran().at(column, 25).background, 7) << "column " << column;
+        EXPECT_EQ(ekran().at(column, 25).background, light_grey) << "column " << column;
     }
     EXPECT_EQ(ekran().at(1, 24).background, 2);  // the rest of the screen is untouched
     EXPECT_EQ(ekran().current_window(), (console::rect{80, 25, 80, 25}));
     EXPECT_EQ(ekran().cursor_column(), 80);
     EXPECT_EQ(ekran().cursor_row(), 25);
-    EXPECT_EQ(ekran().text_colour(), 15);
-    EXPECT_EQ(ekran().background_colour(), 0);
+    EXPECT_EQ(ekran().text_colour(), white);
+    EXPECT_EQ(ekran().background_colour(), black);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     all, status_line,
     ::testing::Values(
-        status_case{"wprowadzanie", zk_komunikat_wprowadzanie, {{1, " Wpisz poprawn\xA5 nazw\xA9 pliku", 1}}, 1},
+        status_case{"wprowadzanie", zk_komunikat_wprowadzanie, {{1, " Wpisz poprawn\xA5 nazw\xA9 pliku", blue}}, blue},
         status_case{"nazwa",
                     zk_komunikat_nazwa,
-                    {{1, " B\x88" "edna nazwa pliku!", 0},
-                     {21, "   Nacisnij", 0},
-                     {32, " R", 4},
-                     {34, " aby restartowa\x86 lub", 0},
-                     {54, " Esc", 4},
-                     {58, " aby zako\xE4" "czy\x86", 0}}},
-        status_case{"praca", zk_komunikat_praca, {{1, " Enter", 4}, {7, " Dalej", 0}, {13, "   Esc", 4}, {19, " Koniec", 0}}},
+                    {{1, " B\x88" "edna nazwa pliku!", black},
+                     {21, "   Nacisnij", black},
+                     {32, " R", red},
+                     {34, " aby restartowa\x86 lub", black},
+                     {54, " Esc", red},
+                     {58, " aby zako\xE4" "czy\x86", black}}},
+        status_case{"praca", zk_komunikat_praca, {{1, " Enter", red}, {7, " Dalej", black}, {13, "   Esc", red}, {19, " Koniec", black}}},
         status_case{"koniec",
                     zk_komunikat_koniec,
-                    {{1, " Nacisnij", 0},
-                     {10, " R", 4},
-                     {12, " aby restartowa\x86 lub", 0},
-                     {32, " Esc", 4},
-                     {36, " aby zako\xE4" "czy\x86", 0}}},
-        status_case{"postep", [] { return zk_komunikat_postep(42); }, {{1, " Zliczanie znak\xA2w:", 0}, {19, " 42%", 4}}}),
+                    {{1, " Nacisnij", black},
+                     {10, " R", red},
+                     {12, " aby restartowa\x86 lub", black},
+                     {32, " Esc", red},
+                     {36, " aby zako\xE4" "czy\x86", black}}},
+        status_case{"postep", [] { return zk_komunikat_postep(42); }, {{1, " Zliczanie znak\xA2w:", black}, {19, " 42%", red}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

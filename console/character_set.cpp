@@ -90,8 +90,9 @@ std::optional<std::uint8_t> character_set::byte_of(char32_t c) const {
         if (c < 0x80) return static_cast<std::uint8_t>(c);
         return std::nullopt;
     }
-    const auto* found = std::lower_bound(by_character_.begin(), by_character_.end(), c,
-                                         [](const byte_of_character& entry, char32_t wanted) { return entry.character < wanted; });
+    const auto* found =
+        std::lower_bound(by_character_.begin(), by_character_.end(), c,
+                         [](const byte_of_character& entry, char32_t wanted) { return entry.character < wanted; });
     if (found == by_character_.end() || found->character != c) return std::nullopt;
     return found->byte;
 }

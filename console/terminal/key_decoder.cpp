@@ -35,28 +35,28 @@ struct known_sequence {
 // The keys as xterm, VTE, tmux, screen, rxvt and the Linux console send them, without
 // modifiers (see unmodified()).
 constexpr auto known_sequences = std::to_array<known_sequence>({
-    // Cursor keys in normal and in application mode; Home and End as xterm sends them.
+    // Cursor keys in normal and in application mode.
     {"\x1b[A", up}, {"\x1b[B", down}, {"\x1b[C", right}, {"\x1b[D", left},
-    {"\x1b[H", home}, {"\x1b[F", end},
     {"\x1bOA", up}, {"\x1bOB", down}, {"\x1bOC", right}, {"\x1bOD", left},
-    {"\x1bOH", home}, {"\x1bOF", end},
-    // F1-F4: SS3 plain, CSI when xterm adds a modifier.
-    {"\x1bOP", f1}, {"\x1bOQ", f2}, {"\x1bOR", f3}, {"\x1bOS", f4},
-    {"\x1b[P", f1}, {"\x1b[Q", f2}, {"\x1b[R", f3}, {"\x1b[S", f4},
-    // The editing keys and the function keys as numbered keys.
-    {"\x1b[1~", home}, {"\x1b[2~", insert}, {"\x1b[3~", del}, {"\x1b[4~", end},
-    {"\x1b[5~", page_up}, {"\x1b[6~", page_down}, {"\x1b[7~", home}, {"\x1b[8~", end},
-    {"\x1b[11~", f1}, {"\x1b[12~", f2}, {"\x1b[13~", f3}, {"\x1b[14~", f4},
+    {"\x1b[H", home}, {"\x1b[F", end},  // xterm's Home and End, as cursor keys
+    {"\x1bOH", home}, {"\x1bOF", end},  // the same in application mode
+    {"\x1bOP", f1}, {"\x1bOQ", f2}, {"\x1bOR", f3}, {"\x1bOS", f4},  // F1-F4 as the VT100 sent its PF keys
+    {"\x1b[P", f1}, {"\x1b[Q", f2}, {"\x1b[R", f3}, {"\x1b[S", f4},  // xterm's modified F1-F4, CSI 1;m P
+    // The editing keys as numbered keys.
+    {"\x1b[2~", insert}, {"\x1b[3~", del}, {"\x1b[5~", page_up}, {"\x1b[6~", page_down},
+    {"\x1b[1~", home}, {"\x1b[4~", end},  // Home and End of the Linux console, screen and tmux
+    {"\x1b[7~", home}, {"\x1b[8~", end},  // rxvt's Home and End
+    {"\x1b[11~", f1}, {"\x1b[12~", f2}, {"\x1b[13~", f3}, {"\x1b[14~", f4},  // rxvt's and PuTTY's F1-F4
+    // The function keys from F5 on: the numbering skips 16 and 22, as the VT220 did.
     {"\x1b[15~", f5}, {"\x1b[17~", f6}, {"\x1b[18~", f7}, {"\x1b[19~", f8},
     {"\x1b[20~", f9}, {"\x1b[21~", f10}, {"\x1b[23~", f11}, {"\x1b[24~", f12},
-    // The Linux console's F1-F5.
-    {"\x1b[[A", f1}, {"\x1b[[B", f2}, {"\x1b[[C", f3}, {"\x1b[[D", f4}, {"\x1b[[E", f5},
-    // rxvt's Shift and Ctrl cursor keys.
-    {"\x1b[a", up}, {"\x1b[b", down}, {"\x1b[c", right}, {"\x1b[d", left},
-    {"\x1bOa", up}, {"\x1bOb", down}, {"\x1bOc", right}, {"\x1bOd", left},
-    {"\x1b[Z", back_tab},
+    {"\x1b[[A", f1}, {"\x1b[[B", f2}, {"\x1b[[C", f3}, {"\x1b[[D", f4}, {"\x1b[[E", f5},  // the Linux console's F1-F5
+    {"\x1b[a", up}, {"\x1b[b", down}, {"\x1b[c", right}, {"\x1b[d", left},  // rxvt's Shift and a cursor key
+    {"\x1bOa", up}, {"\x1bOb", down}, {"\x1bOc", right}, {"\x1bOd", left},  // rxvt's Ctrl and a cursor key
+    {"\x1b[Z", back_tab},  // Shift-Tab
     // The numeric keypad in application mode gives its characters.
-    {"\x1bOM", character('\r')}, {"\x1bOX", character('=')},
+    {"\x1bOM", character('\r')},  // the keypad's Enter
+    {"\x1bOX", character('=')},   // the keypad's =, which only some keyboards have
     {"\x1bOj", character('*')}, {"\x1bOk", character('+')}, {"\x1bOl", character(',')},
     {"\x1bOm", character('-')}, {"\x1bOn", character('.')}, {"\x1bOo", character('/')},
     {"\x1bOp", character('0')}, {"\x1bOq", character('1')}, {"\x1bOr", character('2')},

@@ -28,7 +28,8 @@ TEST(character_set, latin_2_has_the_polish_letters_as_its_own_bytes) {
 // plain letter as the stand-in byte.
 TEST(character_set, writes_a_letter_it_lacks_as_its_plain_letter) {
     const character_set latin_1 = character_set::named("ISO-8859-1");
-    EXPECT_EQ(latin_1.from_utf8("Ilość znaków: zażółć ĄĘŁŃŚŹŻ × € ▒"), "Ilosc znak\xF3w: zaz\xF3lc AELNSZZ \xD7 ? ?");
+    EXPECT_EQ(latin_1.from_utf8("Ilość znaków: zażółć ĄĘŁŃŚŹŻ × € ▒"),
+              "Ilosc znak\xF3w: zaz\xF3lc AELNSZZ \xD7 ? ?");
 }
 
 // The cells a name in a one-byte set shows as: each byte's character as code page 852 has

@@ -3,6 +3,7 @@
 // standard input and every way out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -317,7 +318,10 @@ INSTANTIATE_TEST_SUITE_P(keys, dialogue_page_prompt_ignores,
                                            ignored_key{"space", " "}, ignored_key{"tab", "\t"},
                                            ignored_key{"up_arrow", "\x1b[A"}, ignored_key{"insert", "\x1b[2~"},
                                            ignored_key{"f1", "\x1bOP"}, ignored_key{"ctrl_z", "\x1a"},
-                                           ignored_key{"ctrl_c", "\x03"}),
+                                           ignored_key{"ctrl_c", "\x03"},
+                                           // A terminal's reply to a colour query, ended either way.
+                                           ignored_key{"reply_ended_by_bel", "\x1b]11;rgb:0000/0000/0000\x07"},
+                                           ignored_key{"reply_ended_by_st", "\x1b]11;rgb:0000/0000/0000\x1b\\"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class dialogue_end_prompt_ignores : public ::testing::TestWithParam<ignored_key> {};
@@ -343,6 +347,39 @@ INSTANTIATE_TEST_SUITE_P(keys, dialogue_end_prompt_ignores,
                                            ignored_key{"page_up", "\x1b[5~"}, ignored_key{"f1", "\x1bOP"},
                                            ignored_key{"ctrl_c", "\x03"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Esc -------------------------------------------------------------------------------
+
+// Told from the start of a sequence by a short wait, a lone Esc is answered before a user
+// could notice the wait.
+TEST(dialogue_esc, alone_at_the_page_prompt_is_answered_within_300_ms) {
+    test_files files;
+    files.write("p.txt", distinct_codes(14));
+    const auto session = start_at_form();
+    ASSERT_TRUE(analyse(*session, "p.txt", page_prompt));
+    session->send(escape);
+    EXPECT_TRUE(session->wait_until(waiting_at(end_prompt), std::chrono::milliseconds(300))) << session->screen_dump();
+}
+
+// No key of the program is Alt and a key, so an Esc and the key right after it, typed fast or
+// arriving in one packet over a network, are both taken.
+TEST(dialogue_esc, and_r_in_one_write_at_the_page_prompt_end_the_listing_and_start_a_new_pass) {
+    test_files files;
+    files.write("p.txt", distinct_codes(14));
+    const auto session = start_at_form();
+    ASSERT_TRUE(analyse(*session, "p.txt", page_prompt));
+    session->send(std::string(escape) + "r");
+    EXPECT_TRUE(reaches(*session, waiting_for_name, "a new pass"));
+}
+
+TEST(dialogue_esc, and_enter_in_one_write_after_a_bad_name_end_the_program_through_the_closing_screen) {
+    test_files files;
+    const auto session = start_at_form();
+    ASSERT_TRUE(analyse(*session, "brak.txt", bad_name));
+    session->send(std::string(escape) + "\r");
+    EXPECT_EQ(session->wait_exit(), exited_with(0)) << session->screen_dump();
+    EXPECT_NE(session->output().find(closing_message), std::string::npos) << "the closing screen was never drawn";
+}
 
 // --- A new pass ------------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // The program on other terminals than xterm and in another character set than UTF-8: one that
 // cannot place its cursor, terminals of 8 colours, of direct colour and of none, one terminfo
-// does not know, one left in another character set, and a Latin-2 locale whose 8-bit screen
-// luit shows in the UTF-8 pseudo-terminal; and where the last screen is left at the end.
+// does not know, one left in another character set, and a Latin-2 and a Latin-1 locale whose
+// 8-bit screens luit shows in the UTF-8 pseudo-terminal; and where the last screen is left at
+// the end.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,13 +29,16 @@ pty_session::options with_environment(std::vector<std::string> environment) {
     return how;
 }
 
-// Every cell of the 80x25 screen the same in both, glyph and colours.
-::testing::AssertionResult same_screen(const vterm_screen& shown, const vterm_screen& reference) {
+// Every cell of the 80x25 screen the same in both, glyph and colours; with `drawn_as`, each
+// glyph of the reference as that gives it.
+::testing::AssertionResult same_screen(const vterm_screen& shown, const vterm_screen& reference,
+                                       std::string (*drawn_as)(const std::string&) = nullptr) {
     for (int row = 1; row <= console::screen_height; ++row)
         for (int column = 1; column <= console::screen_width; ++column) {
             const auto a = shown.cell(column, row);
             const auto b = reference.cell(column, row);
-            if (a.text != b.text || a.foreground != b.foreground || a.background != b.background)
+            if (a.text != (drawn_as ? drawn_as(b.text) : b.text) || a.foreground != b.foreground ||
+                a.background != b.background)
                 return ::testing::AssertionFailure() << "cell (" << column << "," << row << ") shows \"" << a.text
                                                      << "\" in " << a.foreground << " on " << a.background
                                                      << ", the reference \"" << b.text << "\" in " << b.foreground
@@ -300,13 +304,15 @@ TEST(terminal_exit_position, the_closing_screen_stays_where_it_was_drawn) {
     expect_terminal_given_back_below_the_screen(*session);
 }
 
-// luit converts between the program's Latin-2 and the pseudo-terminal's UTF-8, as a Latin-2
-// terminal would show and send it; +ot hands the terminal's own sequences (the line-drawing
-// set among them) through as they are.
-pty_session::options through_luit(std::vector<std::string> arguments) {
+constexpr std::string_view latin_2 = "pl_PL.ISO-8859-2";
+
+// luit converts between the program's 8-bit set, the one of `locale`, and the pseudo-terminal's
+// UTF-8, as a terminal in that set would show and send it; +ot hands the terminal's own
+// sequences (the line-drawing set among them) through as they are.
+pty_session::options through_luit(std::vector<std::string> arguments, std::string_view locale = latin_2) {
     pty_session::options how =
-        with_environment({"LANG=pl_PL.ISO-8859-2", "LOCPATH=" ZK_TEST_LOCALES, "TERM=xterm-256color"});
-    how.arguments = {"+ot", "-encoding", "ISO-8859-2", "--"};
+        with_environment({"LANG=" + std::string(locale), "LOCPATH=" ZK_TEST_LOCALES, "TERM=xterm-256color"});
+    how.arguments = {"+ot", "-encoding", std::string(locale.substr(locale.find('.') + 1)), "--"};
     how.arguments.insert(how.arguments.end(), arguments.begin(), arguments.end());
     return how;
 }
@@ -324,8 +330,8 @@ std::string drawn_single(const std::string& glyph) {
 
 // The program through luit, `name` typed at its main form and counted: the session at the end
 // prompt, or nothing (the failure said) when it never gets there.
-std::unique_ptr<pty_session> analyse_through_luit(std::string_view name) {
-    auto session = start_at_form(ZK_LUIT, through_luit({program_under_test()}));
+std::unique_ptr<pty_session> analyse_through_luit(std::string_view name, std::string_view locale = latin_2) {
+    auto session = start_at_form(ZK_LUIT, through_luit({program_under_test()}, locale));
     session->send(std::string(name) + "\r");
     const ::testing::AssertionResult counted = reaches(*session, waiting_at(end_prompt), "the end prompt");
     EXPECT_TRUE(counted);
@@ -373,6 +379,36 @@ TEST(terminal_in_latin_2, opens_the_file_whose_name_was_typed_in_latin_2) {
     ASSERT_TRUE(session);
     EXPECT_TRUE(shows(session->screen(), 37, 6, "zażółć.txt", white));
     EXPECT_TRUE(total_is(session->screen(), "2 ")) << "the Latin-2 file's total";
+}
+
+// A glyph as a terminal in Latin-1 shows it: a Polish letter the set lacks as its plain
+// letter, frames and bars from the line-drawing set.
+std::string drawn_in_latin_1(const std::string& glyph) {
+    static const std::vector<std::pair<std::string, std::string>> plain = {
+        {"ą", "a"}, {"ć", "c"}, {"ę", "e"}, {"ł", "l"}, {"ń", "n"}, {"ś", "s"}, {"ź", "z"}, {"ż", "z"},
+        {"Ą", "A"}, {"Ć", "C"}, {"Ę", "E"}, {"Ł", "L"}, {"Ń", "N"}, {"Ś", "S"}, {"Ź", "Z"}, {"Ż", "Z"},
+    };
+    for (const auto& [letter, plain_letter] : plain)
+        if (glyph == letter) return plain_letter;
+    return drawn_single(glyph);
+}
+
+// A set without the Polish letters shows each as its plain letter, ą as a, as a reader
+// without them writes it: the letters the set has (ó) stay, and no cell shows a '?'.
+TEST(terminal_in_latin_1, shows_each_polish_letter_the_set_lacks_as_its_plain_letter) {
+    test_files files;
+    write_listed_file(files);
+    const auto listing = listing_on({});
+
+    pty_session session(ZK_LUIT, through_luit({program_under_test()}, "en_US.ISO-8859-1"));
+    ASSERT_TRUE(session.wait_for_text("nacisnij klawisz")) << session.screen_dump();
+    EXPECT_EQ(cells(session.screen(), 21, 31, 75), "Program analizujacy czestosc wystapien znaków");
+    session.send(" ");
+    ASSERT_TRUE(session.wait_for_text("Podaj nazwe analizowanego pliku:")) << session.screen_dump();
+    session.send("tekst.txt\r");
+    ASSERT_TRUE(session.wait_for_text("Nacisnij R aby restartowac lub Esc aby zakonczyc")) << session.screen_dump();
+    EXPECT_TRUE(shows(session.screen(), 56, 6, "Ilosc znaków: ", light_grey)) << session.screen_dump();
+    EXPECT_TRUE(same_screen(session.screen(), listing->screen(), drawn_in_latin_1)) << session.screen_dump();
 }
 
 }  // namespace

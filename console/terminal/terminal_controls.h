@@ -109,8 +109,8 @@ const terminal_controls& ansi_controls();
 // the attributes and both colours.
 std::string plain_colours(const terminal_controls& controls);
 
-// Whether a description's cursor addressing and colour sequences are the ANSI ones, as the
-// terminal's description gives them for a sample of cells and colours.
+// Whether a description's cursor addressing and colour sequences are the ANSI ones: its move
+// to every cell of the screen, and its sequence for every colour it has.
 bool ansi_moves(const std::vector<std::string>& moves);
 bool ansi_colour_sequences(const std::array<std::string, 16>& foreground, const std::array<std::string, 8>& background,
                            int colours);

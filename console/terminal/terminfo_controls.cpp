@@ -80,6 +80,9 @@ void read_colours(terminal_controls& controls) {
 }
 
 terminal_controls read_controls() {
+    // Every cell's move, not a few: a description may spell a move differently by its numbers
+    // (a conditional in cup), and a terminal that is not ANSI needs them all anyway. It is
+    // asked once, at the start, and costs well under a millisecond.
     std::vector<std::string> moves;
     for (int row = 1; row <= screen_height; ++row)
         for (int column = 1; column <= screen_width; ++column)

@@ -12,6 +12,8 @@ template <class Failure>
 struct failed {
     Failure why;
 };
+template <class Failure>
+failed(Failure) -> failed<Failure>;  // spelled out for compilers without deduction for aggregates
 
 template <class Value, class Failure>
 class result {

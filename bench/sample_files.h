@@ -56,6 +56,9 @@ inline std::string sample_block(kind k) {
 // The generated files, made on first use in a directory of their own and removed at exit.
 class sample_files {
 public:
+    sample_files() = default;
+    sample_files(const sample_files&) = delete;
+    sample_files& operator=(const sample_files&) = delete;
     ~sample_files() {
         std::error_code ignored;
         if (!dir_.empty()) fs::remove_all(dir_, ignored);

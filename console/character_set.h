@@ -21,8 +21,8 @@ struct character_read {
         no_character,  // `length` bytes that are no part of any character
         unfinished,    // all the bytes, the start of a character that more bytes may complete
     };
-    kind what;
-    std::size_t length;
+    kind what = kind::no_character;
+    std::size_t length = 0;
     char32_t character = 0;
 };
 

@@ -27,8 +27,8 @@ private:
 };
 
 struct key {
-    std::uint8_t code;    // the cell that shows the character, or a scan code
-    bool extended;        // a key without a character: getch gives 0, then `code` (its scan code)
+    std::uint8_t code = 0;   // the cell that shows the character, or a scan code
+    bool extended = false;  // a key without a character: getch gives 0, then `code` (its scan code)
     typed_bytes typed{};  // a key without a character has none
     friend constexpr bool operator==(const key&, const key&) = default;
 };

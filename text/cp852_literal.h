@@ -13,7 +13,7 @@ namespace text {
 // A UTF-8 string literal, as a template argument.
 template <std::size_t N>
 struct utf8_literal {
-    char bytes[N];
+    char bytes[N] = {};
     consteval utf8_literal(const char (&s)[N]) {  // NOLINT(google-explicit-constructor)
         for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
     }

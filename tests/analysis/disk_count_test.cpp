@@ -48,6 +48,9 @@ std::string text_of_size(std::size_t size) {
 // A scratch directory and a file of it opened for reading, closed at the end.
 class opened_file_test : public testing::Test {
 protected:
+    opened_file_test() = default;
+    opened_file_test(const opened_file_test&) = delete;
+    opened_file_test& operator=(const opened_file_test&) = delete;
     ~opened_file_test() override {
         if (fd >= 0) ::close(fd);
     }

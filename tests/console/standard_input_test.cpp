@@ -16,6 +16,7 @@
 #include "character_set.h"
 #include "console_services.h"
 #include "fake_device.h"
+#include "owned_descriptor.h"
 #include "row_bytes.h"
 #include "repeated_text.h"
 #include "screen_model.h"
@@ -299,19 +300,16 @@ public:
             EXPECT_EQ(::pipe(ends), 0);
             EXPECT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
             ::close(ends[1]);
-            fd_ = ends[0];
+            fd_ = zk_system::owned_descriptor(ends[0]);
         } else {
             std::FILE* file = std::tmpfile();
             EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
             std::fflush(file);
-            fd_ = ::dup(::fileno(file));
+            fd_ = zk_system::owned_descriptor(::dup(::fileno(file)));
             std::fclose(file);
-            ::lseek(fd_, 0, SEEK_SET);
+            ::lseek(fd_.get(), 0, SEEK_SET);
         }
-        source = std::make_unique<console::descriptor_source>(fd_);
-    }
-    ~standard_input() {
-        if (fd_ >= 0) ::close(fd_);
+        source = std::make_unique<console::descriptor_source>(fd_.get());
     }
 
     test_support::attached_fake_device attached;
@@ -319,7 +317,7 @@ public:
     std::unique_ptr<console::byte_source> source;
 
 private:
-    int fd_ = -1;
+    zk_system::owned_descriptor fd_;
 };
 
 struct words_case {
@@ -439,6 +437,8 @@ INSTANTIATE_TEST_SUITE_P(bytes, piped_names, ::testing::ValuesIn(piped_name_case
 // A pipe whose writing end stays open. Its reading end never blocks: a reading that asked for
 // more than is there fails with an error, which ends the input, rather than hanging the test.
 struct open_pipe_ends {
+    open_pipe_ends(const open_pipe_ends&) = delete;
+    open_pipe_ends& operator=(const open_pipe_ends&) = delete;
     open_pipe_ends() {
         EXPECT_EQ(::pipe(fds), 0);
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);

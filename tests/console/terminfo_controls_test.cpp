@@ -14,6 +14,9 @@ namespace {
 // The description read with TERM set to `name` (unset for nothing); TERM as it was after.
 class terminfo_reading : public ::testing::Test {
 protected:
+    terminfo_reading() = default;
+    terminfo_reading(const terminfo_reading&) = delete;
+    terminfo_reading& operator=(const terminfo_reading&) = delete;
     ~terminfo_reading() override {
         if (saved_) {
             ::setenv("TERM", saved_->c_str(), 1);

@@ -337,7 +337,7 @@ public:
     program_on_one_core& operator=(const program_on_one_core&) = delete;
 
 private:
-    cpu_set_t allowed_;
+    cpu_set_t allowed_{};
 };
 
 // `program`, the program itself or one that runs it (a shell, a terminal translator), started

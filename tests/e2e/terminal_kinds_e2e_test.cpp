@@ -29,6 +29,13 @@ pty_session::options with_environment(std::vector<std::string> environment) {
     return how;
 }
 
+// A terminal's name as a test's, which can hold no dash.
+std::string test_name(std::string terminal) {
+    for (char& c : terminal)
+        if (c == '-') c = '_';
+    return terminal;
+}
+
 // Every cell of the 80x25 screen the same in both, glyph and colours; with `drawn_as`, each
 // glyph of the reference as that gives it.
 ::testing::AssertionResult same_screen(const vterm_screen& shown, const vterm_screen& reference,
@@ -140,12 +147,7 @@ INSTANTIATE_TEST_SUITE_P(terminals, terminal_kinds,
                                            terminal_case{"rxvt-unicode-256color", "\x1b[38;5;15m\x1b[48;5;0m"},
                                            // Unknown to terminfo, or not named: the built-in ANSI set.
                                            terminal_case{"no-such-terminal", as_ansi}, terminal_case{nullptr, as_ansi}),
-                         [](const auto& info) {
-                             std::string name = info.param.term ? info.param.term : "unset";
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.term ? info.param.term : "unset"); });
 
 // A terminal description of the test's own, compiled by tic into a directory that TERMINFO
 // names: the entry `name` with `capabilities`, otherwise as xterm-256color.
@@ -164,9 +166,14 @@ private:
     std::filesystem::path directory_ = std::filesystem::current_path() / "terminfo";
 };
 
+// As xterm-direct has them: 0-7 ANSI, from 8 on RGB in ISO 8613-6 form.
+const std::string direct_colours =
+    "setaf=\\E[%?%p1%{8}%<%t3%p1%d%e38\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/%{255}%&%d\\:%p1%{255}%&%d%;m, "
+    "setab=\\E[%?%p1%{8}%<%t4%p1%d%e48\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/%{255}%&%d\\:%p1%{255}%&%d%;m,";
+
 struct direct_colour_case {
     const char* name;
-    const char* capabilities;
+    std::string capabilities;
     const char* white_on_black;
 };
 
@@ -182,26 +189,14 @@ TEST_P(direct_colour_terminals, show_the_listing_as_xterm_does) {
     expect_the_listing_as_on_xterm(with_environment(description.environment()), c.white_on_black);
 }
 
-// As xterm-direct has them: 0-7 ANSI, from 8 on RGB in ISO 8613-6 form.
-#define ZK_DIRECT_COLOURS                                                                                   \
-    "setaf=\\E[%?%p1%{8}%<%t3%p1%d%e38\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/%{255}%&%d\\:%p1%{255}%&%d%;m," \
-    "setab=\\E[%?%p1%{8}%<%t4%p1%d%e48\\:2\\:\\:%p1%{65536}%/%d\\:%p1%{256}%/%{255}%&%d\\:%p1%{255}%&%d%;m,"
-
 INSTANTIATE_TEST_SUITE_P(
     terminals, direct_colour_terminals,
     ::testing::Values(
-        direct_colour_case{"xterm-direct", "RGB, colors#0x1000000, pairs#0x10000, " ZK_DIRECT_COLOURS, as_ansi},
-        direct_colour_case{"direct-without-the-flag", "colors#0x1000000, pairs#0x10000, " ZK_DIRECT_COLOURS, as_ansi},
+        direct_colour_case{"xterm-direct", "RGB, colors#0x1000000, pairs#0x10000, " + direct_colours, as_ansi},
+        direct_colour_case{"direct-without-the-flag", "colors#0x1000000, pairs#0x10000, " + direct_colours, as_ansi},
         // The flag, and only the eight dark colours: the bright ones as bold.
-        direct_colour_case{"direct-of-eight-colours", "RGB, colors#8, pairs#64, " ZK_DIRECT_COLOURS, as_bold}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (ch == '-') ch = '_';
-        return name;
-    });
-
-#undef ZK_DIRECT_COLOURS
+        direct_colour_case{"direct-of-eight-colours", "RGB, colors#8, pairs#64, " + direct_colours, as_bold}),
+    [](const auto& info) { return test_name(info.param.name); });
 
 // The first listing page on a terminal of no colours, each screen waited for by its text and
 // cursor alone.
@@ -239,12 +234,7 @@ TEST_P(monochrome_terminals, show_every_cell_on_a_coloured_background_in_reverse
 }
 
 INSTANTIATE_TEST_SUITE_P(terminals, monochrome_terminals, ::testing::Values("vt100", "vt220", "xterm-mono"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return test_name(info.param); });
 
 struct character_set_case {
     const char* name;

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/require-packages program
-cmake -S . -B build/run -G Ninja -DZK_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build/run -G Ninja -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build/run zk_03_07 >/dev/null
 exec build/run/zk_03_07 "$@"

@@ -8,7 +8,8 @@
 //      floor of reading it with a thread for each core and beside the memory's bandwidth;
 //   4. a file out of the page cache counted at least as fast as cat reads it, on one core
 //      and on all, each round's count against the cat run beside it;
-//   5. a 4 KiB and a 1 MiB file counted without starting a thread.
+//   5. a 4 KiB and a 1 MiB file counted without starting a thread;
+//   6. the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
 #include "parallel_count.h"
@@ -318,6 +319,7 @@ int drive(int rounds, std::uint64_t size) {
         {"program, 1 core", {self, "--count", big}, 1, false, true},
         {"program, 2 cores", {self, "--count", big}, 2, false, true},
         {"program, all cores", {self, "--count", big}, all, false, true},
+        {"listing for scripts, all cores", {ZK_BINARY, "--list", big}, all, false, false},
         {"read() floor, 1 thread", {self, "--read", big}, all, false, true},
         {"pread floor, all cores", {self, "--pread", big}, all, false, true},
         {"memchr over memory, all cores", {self, "--memory", std::to_string(size)}, all, false, true},
@@ -370,6 +372,8 @@ int drive(int rounds, std::uint64_t size) {
          paired_ratio(measured["cold: program, 1 core"], measured["cold: cat, 1 core"]), 1.0);
     goal("4. cold, all cores: program / cat, paired in each round",
          paired_ratio(measured["cold: program, all cores"], measured["cold: cat, all cores"]), 1.0);
+    goal("6. all cores: listing for scripts / the screen's count, paired",
+         paired_ratio(measured["listing for scripts, all cores"], measured["program, all cores"]), 1.05);
     const int small_threads = std::max(measured["4 KiB file, program"].most_threads, measured["1 MiB file, program"].most_threads);
     std::printf("  %-56s %6d    (none)            %s\n", "5. threads started for a 4 KiB and a 1 MiB file", small_threads,
                 small_threads == 0 ? "holds" : "MISSED");

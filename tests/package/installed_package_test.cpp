@@ -3,10 +3,6 @@
 // man in both languages, and lintian with nothing to say about it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -15,35 +11,13 @@
 
 #include "dialogue_fixture.h"
 #include "scratch_dir.h"
+#include "shell_command.h"
 
 namespace {
 
 using namespace dialogue;
+using namespace package_test;
 namespace fs = std::filesystem;
-
-struct command_result {
-    int status = -1;
-    std::string output;  // the standard output, and the error output too where the command says 2>&1
-};
-
-command_result run(const std::string& command) {
-    command_result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer{};
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
-    const int wait_status = ::pclose(pipe);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    return result;
-}
-
-// A path for the shell, in single quotes.
-std::string quoted(const fs::path& path) {
-    std::string out = "'";
-    for (const char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 class installed_package : public ::testing::Test {
 protected:

@@ -26,11 +26,15 @@ private:
     std::uint8_t size_ = 0;
 };
 
-struct key {
+// Aligned as one eight-byte word: a key is copied at every step of its decoding, and so each
+// copy is one move rather than several overlapping ones that wait for each other (a paste
+// into the name field shows the difference: bench/paste_bench.cpp).
+struct alignas(8) key {
     std::uint8_t code = 0;   // the cell that shows the character, or a scan code
     bool extended = false;  // a key without a character: getch gives 0, then `code` (its scan code)
     typed_bytes typed{};  // a key without a character has none
     friend constexpr bool operator==(const key&, const key&) = default;
 };
+static_assert(sizeof(key) == 8);
 
 }  // namespace console

@@ -39,7 +39,8 @@ public:
     // program is to end with, once a signal or a Ctrl-C has asked for its end: the caller
     // stops its work and ends the program with it.
     virtual std::optional<zk_system::exit_status> check_for_end() = 0;
-    // Gives the device back as it was found and ends the process with `status`.
+    // Gives the device back as it was found, then ends the process with `status` through
+    // zk_system::end_process, the one way the process ends.
     [[noreturn]] virtual void end_program(zk_system::exit_status status) = 0;
 
 protected:

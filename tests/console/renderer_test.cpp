@@ -307,7 +307,7 @@ bool sends_bright_foreground(const std::string& bytes) {
 }
 
 struct controls_case {
-    const char* name;
+    const char* name = "";
     terminal_controls controls;
 };
 

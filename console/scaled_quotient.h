@@ -17,7 +17,7 @@ struct scaled_quotient {
 // every step, so that no sum passes it.
 constexpr scaled_quotient scale_fraction(std::uint64_t value, std::uint64_t scale, std::uint64_t divisor) {
     scaled_quotient result{0, 0};
-    for (int bit = std::bit_width(scale) - 1; bit >= 0; --bit) {
+    for (int bit = static_cast<int>(std::bit_width(scale)) - 1; bit >= 0; --bit) {
         result.quotient *= 2;
         if (result.remainder >= divisor - result.remainder) {
             result.remainder -= divisor - result.remainder;

@@ -15,6 +15,7 @@ using command_line::usage_problem;
 command_line::request read(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "zk_03_07");
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     return command_line::read_request(static_cast<int>(arguments.size()), argv.data());

@@ -309,6 +309,8 @@ private:
             return true;
         } catch (const std::system_error&) {
             return false;
+        } catch (const std::bad_alloc&) {
+            return false;  // no memory for what the thread starts with
         }
     }
 

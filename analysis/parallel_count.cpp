@@ -198,6 +198,9 @@ public:
             } catch (const std::system_error&) {
                 add_running(-1);  // the parts it would have taken are left to the others
                 break;
+            } catch (const std::bad_alloc&) {
+                add_running(-1);  // no memory for what the thread starts with: the same
+                break;
             }
         }
         return !workers_.empty();

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -312,6 +314,81 @@ TEST(text_file_growing, is_counted_to_its_size_on_opening_while_a_writer_appends
         EXPECT_TRUE(file.eof());
     }
 }
+
+// The address space this process holds now, in bytes, where the system tells.
+std::optional<std::uint64_t> address_space_held() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        std::uint64_t kib = 0;
+        if (field == "VmSize:" && status >> kib) return kib << 10;
+    }
+    return std::nullopt;
+}
+
+// A count whose threads or buffers the system refuses, in a child process whose address
+// space may grow by `headroom` past what it holds: with the room for two thread stacks,
+// for buffers but no thread, and for nothing at all.
+struct memory_limit_case {
+    const char* what;
+    std::uint64_t headroom;
+    bool from_disk;
+    bool counted;  // else a read error
+};
+
+void PrintTo(const memory_limit_case& c, std::ostream* out) { *out << c.what; }
+
+class text_file_under_a_memory_limit : public testing::TestWithParam<memory_limit_case> {
+protected:
+    scratch_dir dir;
+};
+
+TEST_P(text_file_under_a_memory_limit, counts_exactly_with_what_it_can_have_or_reports_a_read_error) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer takes address space of its own for every thread";
+#endif
+    const memory_limit_case& c = GetParam();
+    const std::string raw = std::string(std::size_t{8} << 20, 'a') + "b\r\n";
+    text_file_options options = with_block(std::size_t{256} << 10);
+    options.threads = 6;
+    options.min_part_size = 1;
+    if (c.from_disk) read_from_disk(options);
+    else read_through_cache(options);
+    // Opened and reckoned here, so that the child allocates nothing but what the count takes.
+    text_file file(dir.write("f.txt", raw), options);
+    const byte_counts expected = counts_of(text_mode_data(raw));
+    ASSERT_FALSE(file.fail());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::optional<std::uint64_t> held = address_space_held();
+        const rlimit limit{held.value_or(0) + c.headroom, held.value_or(0) + c.headroom};
+        if (!held || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+        try {
+            byte_counts counts{};
+            file.count_rest(counts);
+            const bool as_expected = c.counted ? file.eof() && counts == expected : file.fail() && !file.eof();
+            ::_exit(as_expected ? 0 : 1);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    const char* const failures[] = {"", "another count or end", "no limit could be set", "an exception from the count"};
+    EXPECT_EQ(WEXITSTATUS(status), 0) << failures[std::min(WEXITSTATUS(status), 3)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, text_file_under_a_memory_limit,
+    testing::Values(memory_limit_case{"two_threads", std::uint64_t{20} << 20, false, true},
+                    memory_limit_case{"no_thread", std::uint64_t{4} << 20, false, true},
+                    memory_limit_case{"nothing", 0, false, false},
+                    memory_limit_case{"two_threads_from_disk", std::uint64_t{20} << 20, true, true},
+                    memory_limit_case{"no_thread_from_disk", std::uint64_t{4} << 20, true, true},
+                    memory_limit_case{"nothing_from_disk", 0, true, false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct progress_call {
     std::uint64_t done;

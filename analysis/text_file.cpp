@@ -2,45 +2,18 @@
 
 #include "one_thread_count.h"
 #include "progress_ticker.h"
+#include "regular_file.h"
 #include "stretch_count.h"
 #include "text_mode.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <span>
-#include <string>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace analysis {
-
-namespace {
-
-struct opened_file {
-    zk_system::owned_descriptor fd;
-    std::uint64_t size = 0;
-};
-
-// Opens a regular file only. Without O_NONBLOCK opening a FIFO would wait for a writer, so
-// the kind is checked on a non-blocking descriptor first.
-opened_file open_regular_file(std::string_view name) {
-    // A zero byte would end the name early and open another file.
-    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
-    const std::string path(name);
-    zk_system::owned_descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return {};
-    struct stat info {};
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {};
-    return {std::move(fd), static_cast<std::uint64_t>(info.st_size)};
-}
-
-}  // namespace
 
 text_file::text_file(std::string_view name, const text_file_options& options) : options_(options) {
     opened_file file = open_regular_file(name);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -93,6 +96,38 @@ INSTANTIATE_TEST_SUITE_P(
                           return name;
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A writer waits on a FIFO for a reader: naming the FIFO must not open it, which would let
+// the writer go on, its data lost once the program shut it again. The writer still waits
+// after the bad name, and hands its data to the first real reader.
+TEST(bad_inputs_fifo, with_a_writer_waiting_is_refused_without_releasing_the_writer) {
+    const test_files files;
+    files.make_fifo("kolejka");
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open("kolejka", O_WRONLY | O_CLOEXEC);
+        ::_exit(fd >= 0 && ::write(fd, "dane", 4) == 4 ? 0 : 1);
+    }
+    const auto session = start_at_form();
+    session->send("kolejka\r");
+    EXPECT_TRUE(reaches(*session, waiting_at(bad_name), "the bad-name status line"));
+    int status = 0;
+    EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer went on";
+
+    const int reader = ::open("kolejka", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    pollfd readable{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&readable, 1, static_cast<int>(test_support::default_deadline.count())), 1);
+    char data[8] = {};
+    const ssize_t got = ::read(reader, data, sizeof data);
+    ::close(reader);
+    EXPECT_EQ(std::string_view(data, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "dane")
+        << "the writer's data was lost";
+    if (got != 4) ::kill(writer, SIGKILL);  // whatever it does meanwhile
+    EXPECT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(ends_through_closing_screen(*session));
+}
 
 TEST(bad_inputs_typing, a_long_line_shows_its_tail_and_never_wraps) {
     const auto session = start_at_form();

@@ -69,7 +69,7 @@ TEST_P(counting_under_a_limit, counts_exactly_with_fewer_threads_and_the_dialogu
                                  std::filesystem::perm_options::add);
 
     std::vector<std::string> arguments(c.command.begin() + 1, c.command.end());
-    arguments.emplace_back(ZK_BINARY);
+    arguments.emplace_back(program_under_test());
     pty_session::options how;
     how.arguments = arguments;
     // The leak check at the end would start a thread of its own.

@@ -1,0 +1,22 @@
+// Opening a file by name for reading, a regular file only, and without opening anything else
+// first: opening a FIFO wakes a writer that waits on it, and opening a device can act on it
+// (a watchdog armed, a tape rewound).
+#pragma once
+
+#include "owned_descriptor.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace analysis {
+
+struct opened_file {
+    zk_system::owned_descriptor fd;  // none when the name is no regular file that opens
+    std::uint64_t size = 0;          // the size the system gave on opening
+};
+
+// The name is the system's bytes as they are; an empty one, or one that holds a zero byte,
+// opens nothing.
+opened_file open_regular_file(std::string_view name);
+
+}  // namespace analysis

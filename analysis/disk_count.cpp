@@ -35,8 +35,21 @@ constexpr unsigned cache_samples = 64;
 
 // The same file opened again to be read past the page cache; none where it cannot be.
 zk_system::owned_descriptor opened_past_the_cache(int fd) {
+#if ZK_LINUX_CALLS
     return zk_system::owned_descriptor(
         ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC | O_NOCTTY));
+#else
+    static_cast<void>(fd);
+    return {};
+#endif
+}
+
+// Whether the system holds the page at `page` in its cache, or does not say. The residency
+// is unsigned char on Linux, char on the BSDs and macOS, and the address const on some.
+template <typename Address, typename Residency>
+bool page_cached(int (*residency)(Address, std::size_t, Residency*), void* page) {
+    Residency held = 1;
+    return residency(page, 1, &held) != 0 || (held & 1) != 0;
 }
 
 // One block of the file in one of the ring's buffers.
@@ -335,17 +348,14 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
     if (mapped == MAP_FAILED) return false;
     const std::uint64_t pages = (length + page - 1) / page;
     unsigned cached = 0;
-    for (unsigned i = 0; i < cache_samples; ++i) {
-        unsigned char held = 1;
-        if (::mincore(static_cast<unsigned char*>(mapped) + pages * i / cache_samples * page, 1, &held) != 0 ||
-            (held & 1) != 0)
-            ++cached;
-    }
+    for (unsigned i = 0; i < cache_samples; ++i)
+        if (page_cached(::mincore, static_cast<unsigned char*>(mapped) + pages * i / cache_samples * page)) ++cached;
     ::munmap(mapped, length);
     return cached * 4 <= cache_samples;
 }
 
 std::optional<stretch_end> count_from_disk(const stretch& part, byte_counts& counts) {
+    if (!reads_past_the_cache) return std::nullopt;
     const text_file_options& options = part.options;
     if (part.end == unknown_end || part.end <= part.begin || part.end - part.begin < options.min_disk_read_size)
         return std::nullopt;

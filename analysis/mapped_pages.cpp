@@ -4,11 +4,13 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace analysis {
 
 namespace {
 
+#if ZK_LINUX_CALLS
 // Asks the system to put a stretch in huge pages at once, failing when it cannot. Older C
 // libraries do not name it yet; the number is the system's.
 #ifdef MADV_COLLAPSE
@@ -17,11 +19,37 @@ constexpr int collapse_into_huge_pages = MADV_COLLAPSE;
 constexpr int collapse_into_huge_pages = 25;
 #endif
 
+void* map_at_once(std::size_t size) {
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
+    return ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+}
+
+// Whether the stretch, on a boundary of a huge page, is in huge pages once this returns.
+bool put_in_huge_pages(unsigned char* data, std::size_t size, std::size_t huge_page) {
+    if (::madvise(data, size, MADV_HUGEPAGE) != 0) return false;
+    for (std::size_t at = 0; at < size; at += huge_page) data[at] = 0;
+    // Succeeds only when the whole stretch is in huge pages once it returns.
+    return ::madvise(data, size, collapse_into_huge_pages) == 0;
+}
+#else
+// Each page written once by the thread that maps them, as the system would map them at once.
+void* map_at_once(std::size_t size) {
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return pages;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t at = 0; at < size; at += page) static_cast<unsigned char*>(pages)[at] = 0;
+    return pages;
+}
+
+// Huge pages are asked for on Linux only: ordinary ones serve elsewhere.
+bool put_in_huge_pages(unsigned char*, std::size_t, std::size_t) { return false; }
+#endif
+
 }  // namespace
 
 mapped_pages::mapped_pages(std::size_t size) {
-    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
-    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* pages = map_at_once(size);
     if (pages == MAP_FAILED) return;
     data_ = static_cast<unsigned char*>(pages);
     size_ = size;
@@ -42,10 +70,7 @@ mapped_pages mapped_pages::in_huge_pages(std::size_t size) {
     mapped_pages pages;
     pages.data_ = raw + lead;
     pages.size_ = rounded;
-    if (::madvise(pages.data_, rounded, MADV_HUGEPAGE) != 0) return {};
-    for (std::size_t at = 0; at < rounded; at += huge_page) pages.data_[at] = 0;
-    // Succeeds only when the whole stretch is in huge pages once it returns.
-    if (::madvise(pages.data_, rounded, collapse_into_huge_pages) != 0) return {};
+    if (!put_in_huge_pages(pages.data_, rounded, huge_page)) return {};
     return pages;
 }
 

@@ -240,9 +240,12 @@ private:
 }  // namespace
 
 unsigned usable_cores() {
+#if ZK_LINUX_CALLS
+    // The cores this process may run on, which a container or taskset may make fewer.
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
     return std::max(std::thread::hardware_concurrency(), 1U);
 }
 

@@ -1,5 +1,7 @@
 #include "signal_watch.h"
 
+#include "pipe_ends.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -109,7 +111,7 @@ void install(int sig, void (*handler)(int)) {
 bool start() {
     if (noted_end) return true;
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (!zk_system::open_pipe(ends, true)) return false;
     noted_end = zk_system::owned_descriptor(ends[0]);
     noting_end = zk_system::owned_descriptor(ends[1]);
     for (const int sig : noted_signals) install(sig, note);

@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "console_services.h"
+#include "invoked_name.h"
 #include "process_end.h"
 #include "standard_input.h"
 #include "terminal.h"
@@ -31,7 +32,7 @@ std::terminate_handler previous_terminate = nullptr;
 std::unique_ptr<terminal> open_terminal() {
     auto opened = terminal::open();
     if (!opened) {
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, opened.failure().c_str());
+        std::fprintf(stderr, "%s: %s\n", zk_system::invoked_name(), opened.failure().c_str());
         zk_system::end_process(zk_system::exit_status::failure);
     }
     return std::move(opened.value());

@@ -81,6 +81,7 @@ TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
     const std::string name = dir.write("f.txt", raw);
     open_file(name);
     ASSERT_GE(fd, 0);
+    if (!analysis::reads_past_the_cache) GTEST_SKIP() << "this build reads no file past the cache";
     const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
     if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
     ::close(past_cache);

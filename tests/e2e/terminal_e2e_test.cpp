@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "message_name.h"
 #include "program_under_test.h"
 #include "pty_session.h"
 #include "terminal_given_back.h"
@@ -329,8 +330,8 @@ TEST_P(terminal_missing, the_program_says_so_and_ends_with_1) {
     const std::string program = GetParam();
     const auto run = test_support::run_without_terminal(program);
     EXPECT_EQ(run.end, exited_with(1));
-    const std::string name = program.substr(program.rfind('/') + 1);
-    EXPECT_TRUE(run.standard_error.starts_with(name + ": brak terminala")) << run.standard_error;
+    EXPECT_TRUE(run.standard_error.starts_with(test_support::message_name(program) + ": brak terminala"))
+        << run.standard_error;
     EXPECT_EQ(run.standard_output, "");
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "message_name.h"
 #include "dialogue_fixture.h"
 #include "pty_session.h"
 
@@ -83,8 +84,7 @@ TEST_P(terminal_without_cursor_addressing, gets_one_line_and_no_escape_sequence_
     const cursorless_case& c = GetParam();
     pty_session session(c.program, with_environment(c.environment));
     EXPECT_EQ(session.wait_exit(), exited_with(1));
-    const std::string name = c.program.substr(c.program.rfind('/') + 1);
-    EXPECT_EQ(session.output(), name + ": " + c.message + "\r\n");
+    EXPECT_EQ(session.output(), test_support::message_name(c.program) + ": " + c.message + "\r\n");
     EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()));
 }
 

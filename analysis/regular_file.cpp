@@ -18,9 +18,13 @@ opened_file regular_only(zk_system::owned_descriptor fd) {
     return {std::move(fd), static_cast<std::uint64_t>(info.st_size)};
 }
 
-// Opened by the name itself, where the system cannot reopen a descriptor: without O_NONBLOCK
-// opening a FIFO would wait for a writer, so the kind is checked on a non-blocking one.
+// Opened by the name itself, where the system cannot reopen a descriptor: the kind is looked
+// at first, so that only a name swapped in the meantime opens anything else, and without
+// O_NONBLOCK opening a FIFO would wait for a writer, so the kind is checked again on a
+// non-blocking one.
 opened_file opened_without_waiting(const std::string& path) {
+    struct stat kind {};
+    if (::stat(path.c_str(), &kind) != 0 || !S_ISREG(kind.st_mode)) return {};
     opened_file file =
         regular_only(zk_system::owned_descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)));
     const int flags = file.fd ? ::fcntl(file.fd.get(), F_GETFL) : -1;
@@ -34,8 +38,9 @@ opened_file open_regular_file(std::string_view name) {
     // A zero byte would end the name early and open another file.
     if (name.empty() || name.find('\0') != std::string_view::npos) return {};
     const std::string path(name);
-#ifdef O_PATH
-    // A descriptor that only names the file: taking it opens nothing, so the kind is known
+#if ZK_LINUX_CALLS
+    // A descriptor that only names the file (Linux's own: other systems lack it, or the
+    // process files to reopen it through): taking it opens nothing, so the kind is known
     // before anything is opened.
     const zk_system::owned_descriptor place(::open(path.c_str(), O_PATH | O_CLOEXEC));
     struct stat kind {};

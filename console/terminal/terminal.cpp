@@ -288,6 +288,9 @@ void terminal::present() {
     }
     std::string out = renderer_.frame(*model);
     out.append(static_cast<std::size_t>(std::exchange(bells_, 0)), '\a');
+    // Whether the last row is blank decides where a crash leaves the cursor: prepared for
+    // the frame before the terminal can show it.
+    signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
     write_all(out);
 }
 

@@ -296,6 +296,20 @@ TEST(terminal_exit_position, the_closing_screen_stays_where_it_was_drawn) {
 
 constexpr std::string_view latin_2 = "pl_PL.ISO-8859-2";
 
+// A crash gives the terminal back from sequences prepared in advance: those of the screen
+// shown last, whose row 25 is blank here.
+TEST(terminal_exit_position, a_crash_at_the_opening_screen_leaves_it_where_it_was_drawn) {
+    pty_session session(ZK_BINARY);
+    ASSERT_TRUE(reaches(session, at_opening_screen, "the opening screen"));
+    session.signal(SIGSEGV);
+    const auto end = session.wait_exit();
+    ASSERT_TRUE(end.has_value()) << session.screen_dump();
+    EXPECT_EQ(end->signal, SIGSEGV);
+    EXPECT_EQ(session.screen().scrolled_lines(), 0);
+    EXPECT_TRUE(shows(session.screen(), 31, 21, opening_message_1, white)) << session.screen_dump();
+    expect_terminal_given_back_below_the_screen(session);
+}
+
 // luit converts between the program's 8-bit set, the one of `locale`, and the pseudo-terminal's
 // UTF-8, as a terminal in that set would show and send it; +ot hands the terminal's own
 // sequences (the line-drawing set among them) through as they are.

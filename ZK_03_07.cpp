@@ -67,9 +67,10 @@ private:
 constexpr auto opoznienie_postepu = std::chrono::milliseconds(330);
 
 // How far the counting of a long file has got, on the status line from the delay above on,
-// redrawn only when the per cent changes; the file-name request comes back once the counting
-// ends. Before each report the console is looked at: a signal or a Ctrl-C that asks for the
-// program's end stops the counting.
+// redrawn only when what it shows changes: the per cent, or for a file that told no size the
+// amount counted so far. The file-name request comes back once the counting ends. Before
+// each report the console is looked at: a signal or a Ctrl-C that asks for the program's end
+// stops the counting.
 class postep_liczenia {
 public:
     analysis::count_watch obserwacja() {
@@ -78,7 +79,7 @@ public:
                 opoznienie_postepu};
     }
     void zakoncz() const {
-        if (pokazany_ < 0) return;
+        if (!pokazany_) return;
         const zachowany_stan_konsoli stan;
         zk_komunikat_wprowadzanie();
     }
@@ -92,17 +93,23 @@ private:
         return koniec_programu_.has_value();
     }
     void pokaz(std::uint64_t zrobione, std::uint64_t rozmiar) {
-        const int procent = rozmiar == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, zrobione * 100 / rozmiar));
-        if (procent == pokazany_) return;
-        pokazany_ = procent;
+        const zk_ilosc_danych stan_liczenia =
+            rozmiar == 0 ? zk_zliczone_dane(zrobione)
+                         : zk_ilosc_danych{static_cast<std::uint64_t>(zk_procent_postepu(zrobione, rozmiar)), -1};
+        if (stan_liczenia == pokazany_) return;
+        pokazany_ = stan_liczenia;
         {
             const zachowany_stan_konsoli stan;
-            zk_komunikat_postep(procent);
+            if (rozmiar == 0)
+                zk_komunikat_zliczone(zrobione);
+            else
+                zk_komunikat_postep(static_cast<int>(stan_liczenia.liczba));
         }
         console::refresh();
     }
 
-    int pokazany_ = -1;
+    // The per cent (with no unit) or the amount on the status line, none before the first.
+    std::optional<zk_ilosc_danych> pokazany_;
     std::optional<zk_system::exit_status> koniec_programu_;
 };
 
@@ -300,6 +307,31 @@ int zk_komunikat_postep(int procent) {
     cprintf(" %d%", procent);
     zk_koniec_paska_stanu();
     return 0;
+}
+
+zk_ilosc_danych zk_zliczone_dane(std::uint64_t bajty) {
+    zk_ilosc_danych ilosc{bajty, 0};
+    for (; ilosc.liczba >= 1000 && ilosc.jednostka < 4; ++ilosc.jednostka) ilosc.liczba /= 1000;
+    return ilosc;
+}
+
+int zk_komunikat_zliczone(std::uint64_t bajty) {
+    // The units after B: a thousand of the one before each.
+    static constexpr char przedrostki[] = {'k', 'M', 'G', 'T'};
+    const zk_ilosc_danych ilosc = zk_zliczone_dane(bajty);
+    zk_pasek_stanu(black);
+    cprintf(" Zliczanie znaków:"_cp852);
+    textcolor(red);
+    cprintf(" %d ", ilosc.liczba);
+    if (ilosc.jednostka > 0) cprintf("%c", przedrostki[ilosc.jednostka - 1]);
+    cprintf("B");
+    zk_koniec_paska_stanu();
+    return 0;
+}
+
+int zk_procent_postepu(std::uint64_t zrobione, std::uint64_t rozmiar) {
+    if (zrobione >= rozmiar) return 100;
+    return static_cast<int>(console::scale_and_divide(zrobione, 100, rozmiar).quotient);
 }
 
 int main(int argc, char* argv[]) {

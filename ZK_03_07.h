@@ -37,3 +37,16 @@ int zk_komunikat_nazwa();
 int zk_komunikat_praca();
 int zk_komunikat_koniec();
 int zk_komunikat_postep(int procent);
+
+// How much of a file that tells no size is counted, for the status line: whole units, cut,
+// of the largest of B, kB, MB, GB and TB of which there is at least one.
+struct zk_ilosc_danych {
+    std::uint64_t liczba;
+    int jednostka;  // 0 for B, 1 for kB, and so on, each a thousand of the one before
+    friend bool operator==(const zk_ilosc_danych&, const zk_ilosc_danych&) = default;
+};
+zk_ilosc_danych zk_zliczone_dane(std::uint64_t bajty);
+int zk_komunikat_zliczone(std::uint64_t bajty);
+
+// The per cent of `rozmiar` that `zrobione` is, cut: 100 only once all of it is done.
+int zk_procent_postepu(std::uint64_t zrobione, std::uint64_t rozmiar);

@@ -2,7 +2,10 @@
 // dialogue goes on as after any other counting.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <regex>
+#include <string>
 
 #include "dialogue_fixture.h"
 
@@ -28,6 +31,35 @@ TEST(progress, a_long_count_shows_its_per_cent_on_row_25_and_the_dialogue_goes_o
     EXPECT_TRUE(total_is(s, "3"));
     EXPECT_TRUE(shows_listed(s, 1, {"a", 97, "1", "33.33", 48}, light_grey));
     EXPECT_TRUE(cursor_at(s, 80, 25));
+}
+
+// What the status line shows after " Zliczanie znaków:" when that is an amount of data in red
+// ("12 MB"); empty otherwise.
+std::string amount_counted(const vterm_screen& s) {
+    static const std::regex amount(" [0-9]+ [kMGT]?B *");
+    const std::string shown = cells(s, 25, 19, 80);
+    if (!shows_progress(s) || !std::regex_match(shown, amount)) return {};
+    return shown;
+}
+
+// The system's files of a process tell the size 0 and may hold far more: this one, for every
+// page of the program's address space, more than a test waits for.
+TEST(progress, of_a_file_that_tells_no_size_is_the_amount_counted_so_far) {
+    const auto session = start_at_form();
+    session->send("/proc/self/pagemap\r");
+    std::string first;
+    ASSERT_TRUE(reaches(
+        *session, [&first](const vterm_screen& s) { return !(first = amount_counted(s)).empty(); },
+        "the amount counted so far"));
+    EXPECT_TRUE(reaches(
+        *session,
+        [&first](const vterm_screen& s) {
+            const std::string now = amount_counted(s);
+            return !now.empty() && now != first;
+        },
+        "a larger amount"));
+    session->signal(SIGTERM);
+    EXPECT_EQ(session->wait_exit(), test_support::exited_with(128 + SIGTERM)) << session->screen_dump();
 }
 
 }  // namespace

@@ -144,6 +144,22 @@ TEST_F(screen_routines, frame_counts_from_the_current_window) {
     EXPECT_EQ(ekran().current_window(), (console::rect{37, 6, 78, 6}));
 }
 
+// The per cent of a count done, cut: it reaches 100 only when all is done, never while
+// half a per cent or one byte is left, also where the product would pass 64 bits.
+TEST(progress_percent, is_cut_not_rounded) {
+    struct percent_case {
+        std::uint64_t zrobione, rozmiar;
+        int procent;
+    };
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    for (const percent_case& c : {percent_case{0, 1000, 0}, percent_case{9, 1000, 0}, percent_case{10, 1000, 1},
+                                  percent_case{994, 1000, 99}, percent_case{995, 1000, 99},
+                                  percent_case{999, 1000, 99}, percent_case{1000, 1000, 100},
+                                  percent_case{most - 1, most, 99}, percent_case{most / 2, most, 49},
+                                  percent_case{1, 3, 33}, percent_case{2, 3, 66}, percent_case{0, 0, 100}})
+        EXPECT_EQ(zk_procent_postepu(c.zrobione, c.rozmiar), c.procent) << c.zrobione << " of " << c.rozmiar;
+}
+
 struct segment {
     int from;
     const char* text;
@@ -208,7 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {12, " aby restartowa\x86 lub", black},
                      {32, " Esc", red},
                      {36, " aby zako\xE4" "czy\x86", black}}},
-        status_case{"postep", [] { return zk_komunikat_postep(42); }, {{1, " Zliczanie znak\xA2w:", black}, {19, " 42%", red}}}),
+        status_case{"postep", [] { return zk_komunikat_postep(42); }, {{1, " Zliczanie znak\xA2w:", black}, {19, " 42%", red}}},
+        // A file that told no size: the amount counted, cut to whole units.
+        status_case{"zliczone_bajty", [] { return zk_komunikat_zliczone(999); },
+                    {{1, " Zliczanie znak\xA2w:", black}, {19, " 999 B", red}}},
+        status_case{"zliczone_kilobajty", [] { return zk_komunikat_zliczone(1000); },
+                    {{1, " Zliczanie znak\xA2w:", black}, {19, " 1 kB", red}}},
+        status_case{"zliczone_megabajty", [] { return zk_komunikat_zliczone(12'999'999); },
+                    {{1, " Zliczanie znak\xA2w:", black}, {19, " 12 MB", red}}},
+        status_case{"zliczone_gigabajty", [] { return zk_komunikat_zliczone(999'999'999'999); },
+                    {{1, " Zliczanie znak\xA2w:", black}, {19, " 999 GB", red}}},
+        // Terabytes are the largest unit, however many there are.
+        status_case{"zliczone_terabajty", [] { return zk_komunikat_zliczone(std::numeric_limits<std::uint64_t>::max()); },
+                    {{1, " Zliczanie znak\xA2w:", black}, {19, " 18446744 TB", red}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

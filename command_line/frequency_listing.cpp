@@ -71,7 +71,7 @@ std::string written_glyph(int code, const console::character_set& characters) {
     const char32_t glyph = text::cp852_glyphs[static_cast<std::size_t>(code)];
     if (characters.is_utf8()) return glyph_of(code);
     const auto byte = characters.byte_of(glyph);
-    return std::string(1, byte ? static_cast<char>(*byte) : '?');
+    return std::string(1, byte ? static_cast<char>(*byte) : console::character_set::stand_in_byte);
 }
 
 }  // namespace

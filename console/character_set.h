@@ -35,6 +35,7 @@ public:
     // What the terminal is sent for a character its set lacks that has no plain letter either.
     static constexpr char stand_in_byte = '?';
 
+    // UTF-8, as most terminals type and show it and most file names are.
     static const character_set& utf8();
     // The set of the locale's LC_CTYPE. The C and POSIX locales count as UTF-8 (on today's
     // terminals they mostly mean that nothing was set), and so does a set iconv cannot read.

@@ -281,9 +281,7 @@ TEST(bad_inputs_files, a_file_a_writer_appends_to_is_counted_as_it_was_on_openin
 
 struct paste_case {
     const char* name;
-    // The whole dialogue, typed in one write at the opening screen. Its last key, at the
-    // closing screen, is an up arrow: no burst can glue it to the Esc typed before it (an Esc
-    // and a plain key read as Alt and that key).
+    // The whole dialogue, typed in one write at the opening screen.
     std::string_view keys;
 };
 
@@ -305,8 +303,10 @@ TEST_P(bad_inputs_pastes, run_the_dialogue_to_its_end_with_status_0) {
 INSTANTIATE_TEST_SUITE_P(
     bursts, bad_inputs_pastes,
     ::testing::Values(
-        // Esc at the page prompt, Esc at the end prompt, a key at the closing screen.
+        // Esc at the page prompt, Esc at the end prompt, a key at the closing screen: an up
+        // arrow, or a plain key, which is a key of its own right after an Esc.
         paste_case{"name_enter_esc_esc_key", " dwie.txt\r\x1b\x1b\x1b[A"},
+        paste_case{"name_enter_esc_esc_space", " dwie.txt\r\x1b\x1b "},
         // A bad name, a restart, a good name paged to its end.
         paste_case{"bad_name_restart_and_paging", "xbrak.txt\rRdwie.txt\r\r\x1b\x1b[A"}),
     [](const auto& info) { return std::string(info.param.name); });

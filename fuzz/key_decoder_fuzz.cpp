@@ -119,9 +119,21 @@ std::vector<console::key> whole_stretches(const run& r) {
 // How many bytes UTF-8 takes for `c`.
 std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-// Without an Esc every byte is typed text: ASCII as itself, UTF-8 as its code page 852
-// byte or the stand-in, each with the bytes it came as, an unfinished character at a settled
-// point dropped.
+// Whether an Esc may begin a sequence or a string: one followed at once, with no wait that
+// ended between them, by [, O or a string's introducer.
+bool may_begin_a_sequence(const run& r) {
+    for (std::size_t i = 0; i + 1 < r.bytes.size(); ++i) {
+        if (r.bytes[i] != '\x1b' || std::string_view("[O]PX^_").find(r.bytes[i + 1]) == std::string_view::npos)
+            continue;
+        if (std::find(r.settled.begin(), r.settled.end(), i + 1) == r.settled.end()) return true;
+    }
+    return false;
+}
+
+// Where no Esc may begin a sequence, every byte is typed text: ASCII as itself, an Esc a key
+// of its own (no key is Alt and a key) unless it is the last byte and no wait has ended
+// since, UTF-8 as its code page 852 byte or the stand-in, each with the bytes it came as, an
+// unfinished character at a settled point dropped.
 std::vector<console::key> typed_text(const run& r) {
     std::vector<console::key> keys;
     text::utf8_decoder decoder;
@@ -137,6 +149,8 @@ std::vector<console::key> typed_text(const run& r) {
                             console::typed_bytes(std::string_view(r.bytes).substr(i + 1 - length, length))});
         }
     }
+    const bool waited_after_the_last = !r.settled.empty() && r.settled.back() == r.bytes.size();
+    if (r.bytes.ends_with('\x1b') && !waited_after_the_last) keys.pop_back();  // it may still begin a sequence
     return keys;
 }
 
@@ -160,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.keys == whole, "split " + describe(r.keys) + "\nwhole " + describe(whole) + "\nfrom " +
                                     escaped(r.bytes));
 
-    if (r.bytes.find('\x1b') == std::string::npos) {
+    if (!may_begin_a_sequence(r)) {
         const std::vector<console::key> text = typed_text(r);
         FUZZ_CHECK(r.keys == text, "keys " + describe(r.keys) + "\ntext " + describe(text) + "\nfrom " +
                                        escaped(r.bytes));

@@ -13,6 +13,7 @@
 #include "cp852_literal.h"
 #include "exit_status.h"
 #include "key_codes.h"
+#include "listing_layout.h"
 #include "request.h"
 #include "scaled_quotient.h"
 #include "screen_model.h"
@@ -415,12 +416,12 @@ int main(int argc, char* argv[]) {
             cprintf("%d", console::compact_count{suma, cyfry_sumy});
 
             // Table header.
-            window(3, 9, 78, 9);
+            window(obszar_listy::lewa, obszar_listy::gora - 1, obszar_listy::prawa, obszar_listy::gora - 1);
             textcolor(light_green);
             cprintf(" ZNAK KOD   ILOŚĆ  %                   PASEK"_cp852);
 
             // The listing, a page at a time.
-            window(3, 10, 78, 22);
+            window(obszar_listy::lewa, obszar_listy::gora, obszar_listy::prawa, obszar_listy::dol);
             nr_wiersza = 0;
             for (nr_elementu = 32; nr_elementu <= 255; ++nr_elementu) {
                 const std::int64_t ilosc = tablica_znakow[nr_elementu];
@@ -428,15 +429,15 @@ int main(int argc, char* argv[]) {
                 ++nr_wiersza;
                 textcolor(light_grey);
                 if (nr_wiersza % 2 == 0) textcolor(cyan);
-                gotoxy(3, nr_wiersza);
+                gotoxy(kolumna_listy::znak, nr_wiersza);
                 cprintf("%c", nr_elementu);
-                gotoxy(7, nr_wiersza);
+                gotoxy(kolumna_listy::kod, nr_wiersza);
                 cprintf("%d", nr_elementu);
-                gotoxy(13, nr_wiersza);
+                gotoxy(kolumna_listy::ilosc, nr_wiersza);
                 cprintf("%d", console::compact_count{ilosc, cyfry_ilosci});
-                gotoxy(19, nr_wiersza);
+                gotoxy(kolumna_listy::procent, nr_wiersza);
                 cprintf("%.2f", zk_procent(ilosc, suma));
-                gotoxy(27, nr_wiersza);
+                gotoxy(kolumna_listy::pasek, nr_wiersza);
                 zk_pasek(ilosc, max_ilosc, dlugosc_paska);
                 if (nr_wiersza % wierszy_na_strone == 0) {
                     zk_komunikat_praca();
@@ -447,7 +448,7 @@ int main(int argc, char* argv[]) {
                     }
                     klawisz = 0;
                     nr_wiersza = 0;
-                    window(3, 10, 78, 22);
+                    window(obszar_listy::lewa, obszar_listy::gora, obszar_listy::prawa, obszar_listy::dol);
                     clrscr();
                 }
             }

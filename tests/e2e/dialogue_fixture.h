@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "colours.h"
+#include "listing_layout.h"
 #include "program_under_test.h"
 #include "pty_session.h"
 #include "repeated_text.h"
@@ -188,16 +189,19 @@ inline std::string echoed(std::string_view name) {
 }
 
 // The screen columns of the listing area: its edges, and where each field of a listed code
-// starts.
+// starts, as the program places them.
 namespace listing_column {
-inline constexpr int first = 3;
-inline constexpr int character = 5;
-inline constexpr int code = 9;
-inline constexpr int count = 15;
-inline constexpr int percentage = 21;
-inline constexpr int bar = 29;
-inline constexpr int last = 78;
+inline constexpr int first = obszar_listy::lewa;
+inline constexpr int character = first - 1 + kolumna_listy::znak;
+inline constexpr int code = first - 1 + kolumna_listy::kod;
+inline constexpr int count = first - 1 + kolumna_listy::ilosc;
+inline constexpr int percentage = first - 1 + kolumna_listy::procent;
+inline constexpr int bar = first - 1 + kolumna_listy::pasek;
+inline constexpr int last = obszar_listy::prawa;
 }  // namespace listing_column
+// Under the table header's words, where users have always found them.
+static_assert(listing_column::character == 5 && listing_column::code == 9 && listing_column::count == 15 &&
+              listing_column::percentage == 21 && listing_column::bar == 29);
 
 // Row r (1 to 13) of the listing area, screen row 9 + r, across the area.
 inline std::string listing_row(const vterm_screen& s, int r) {

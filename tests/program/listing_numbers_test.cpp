@@ -7,6 +7,7 @@
 
 #include "ZK_03_07.h"
 #include "console.h"
+#include "listing_layout.h"
 #include "number_text.h"
 #include "row_bytes.h"
 #include "screen_model.h"
@@ -38,11 +39,11 @@ TEST_F(listing_numbers, listing_row_keeps_count_and_percentage_apart) {
                 {123456, "123k  74.59 "}, {999999, "999k  74.59 "},  {1000000, "1.00M 74.59 "},
                 {max64, "9.22E 74.59 "}};
     for (const auto& r : rows) {
-        window(3, 10, 78, 22);
+        window(obszar_listy::lewa, obszar_listy::gora, obszar_listy::prawa, obszar_listy::dol);
         clrscr();
-        gotoxy(13, 1);
+        gotoxy(kolumna_listy::ilosc, 1);
         cprintf("%d", compact_count{r.count, cyfry_ilosci});
-        gotoxy(19, 1);
+        gotoxy(kolumna_listy::procent, 1);
         cprintf("%.2f", exact_percent{1303, 1747});
         EXPECT_EQ(row_bytes(console::screen(), 10, 15, 26), r.row) << r.count;
     }

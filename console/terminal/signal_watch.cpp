@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <csignal>
 
 #include "owned_descriptor.h"
+#include "process_end.h"
 
 namespace console::signal_watch {
 namespace {
@@ -63,28 +65,59 @@ struct crash_restore {
 };
 crash_restore crash;
 
+// The first signal that asked for the end, 0 while none has: the deadline ends the process
+// with its status.
+std::atomic<int> first_ending{0};
+
+bool asks_for_end(int sig) { return sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT; }
+
+// Async-signal-safe calls only: fcntl, write, tcsetattr. The output is made non-blocking for
+// the write, so that a terminal that stopped reading cannot hold the way out; its file
+// status is shared with whoever else has the terminal open, and is put back.
+void give_back_prepared() {
+    if (!crash.armed.exchange(false)) return;
+    const int slot = crash.slot.load();
+    const char* bytes = crash.sequence[static_cast<std::size_t>(slot)].data();
+    std::size_t left = crash.length[static_cast<std::size_t>(slot)];
+    const int status = ::fcntl(crash.output_fd, F_GETFL);
+    if (status >= 0) ::fcntl(crash.output_fd, F_SETFL, status | O_NONBLOCK);
+    while (left > 0) {
+        const ssize_t n = ::write(crash.output_fd, bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (status >= 0) ::fcntl(crash.output_fd, F_SETFL, status);
+    while (::tcsetattr(crash.input_fd, TCSANOW, &crash.settings) != 0 && errno == EINTR) {
+    }
+}
+
+// The deadline passed with the program still running: async-signal-safe calls only.
+void end_at_deadline() {
+    give_back_prepared();
+    zk_system::end_process_at_once(zk_system::ended_by_signal(first_ending.load()));
+}
+
 void note(int sig) {
     const int saved_errno = errno;
+    // An alarm after an ending signal is the deadline (setitimer's); before one, it is
+    // somebody else's, and ends the program as any other signal would.
+    if (sig == SIGALRM && first_ending.load() != 0) end_at_deadline();
     const auto byte = static_cast<unsigned char>(sig);
     [[maybe_unused]] const ssize_t written = ::write(noting_end.get(), &byte, 1);
+    int none = 0;
+    if (asks_for_end(sig) && first_ending.compare_exchange_strong(none, sig)) {
+        itimerval deadline{};
+        deadline.it_value.tv_usec = ending_deadline_ms * 1000;
+        ::setitimer(ITIMER_REAL, &deadline, nullptr);
+    }
     errno = saved_errno;
 }
 
-// Async-signal-safe calls only: write, tcsetattr, sigaction, raise.
+// Async-signal-safe calls only: those of give_back_prepared, sigaction, raise.
 void give_back_and_crash(int sig) {
-    if (crash.armed.exchange(false)) {
-        const int slot = crash.slot.load();
-        const char* bytes = crash.sequence[static_cast<std::size_t>(slot)].data();
-        std::size_t left = crash.length[static_cast<std::size_t>(slot)];
-        while (left > 0) {
-            const ssize_t n = ::write(crash.output_fd, bytes, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            bytes += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        ::tcsetattr(crash.input_fd, TCSANOW, &crash.settings);
-    }
+    give_back_prepared();
     // The default action, once this handler returns: the core dump and the shell's message.
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -97,7 +130,9 @@ void install(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a call that waits (a read of a file, a write to the terminal) returns
+    // when a signal comes, so that the program can answer it.
+    action.sa_flags = 0;
     struct sigaction& previous = previous_actions[static_cast<std::size_t>(sig)];
     if (::sigaction(sig, &action, &previous) != 0) return;
     installed[static_cast<std::size_t>(sig)] = true;
@@ -159,6 +194,25 @@ void arm(int input_fd, const termios& settings, int output_fd, std::string_view 
 }
 
 void disarm() { crash.armed.store(false); }
+
+bool ending_noted() { return first_ending.load() != 0; }
+
+void interrupt_foreground_job(int fd) {
+    const pid_t job = ::tcgetpgrp(fd);
+    if (job < 0 || job != ::getpgrp()) return;
+    // Ignored at the start, SIGINT was left ignored (see install).
+    struct sigaction now {};
+    if (::sigaction(SIGINT, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(SIGINT, &default_action, nullptr);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::killpg(job, SIGINT);  // this process ends here, with the rest of its job
+}
 
 void stop_by(int sig) {
     struct sigaction default_action {};

@@ -131,7 +131,7 @@ zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
     if (!signal_watch::start()) return give_up(no_terminal_for_keys);
     std::unique_ptr<terminal> t(new terminal(std::move(fds), std::move(description.controls), characters));
     t->saved_ = std::move(saved);
-    t->take();
+    if (!t->take()) return give_up(no_terminal_for_keys);
     t->write_all(clear_screen(t->controls_));
     return t;
 }
@@ -150,17 +150,26 @@ terminal::terminal(descriptors fds, terminal_controls controls, const character_
 terminal::~terminal() {
     restore();
     signal_watch::stop();
+    // A terminal left raw is not a success: it went away while it was given back.
+    if (ending_) zk_system::end_process(*ending_);
 }
 
-void terminal::take() {
+bool terminal::take() {
     const termios raw = raw_mode(saved_->settings);
-    ::tcsetattr(input_fd_, TCSANOW, &raw);
+    if (!set_settings(raw)) return false;
     // A program before, or a binary file shown, may have left it in another character set.
     write_all(controls_.text_sets);
     held_ = true;
     signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
     measure();
     repaint_ = true;
+    return true;
+}
+
+bool terminal::set_settings(const termios& settings) const {
+    while (::tcsetattr(input_fd_, TCSANOW, &settings) != 0)
+        if (errno != EINTR) return false;
+    return true;
 }
 
 std::string terminal::restoring_sequence() const {
@@ -176,10 +185,11 @@ std::string terminal::restoring_sequence() const {
 void terminal::restore() {
     if (!held_) return;
     held_ = false;
+    write_all(restoring_sequence());
+    // A terminal whose settings cannot be put back has gone away.
+    if (!set_settings(saved_->settings)) end_with(zk_system::exit_status::hangup);
+    // Only now: a deadline that passes while this waits still puts the settings back.
     signal_watch::disarm();
-    const std::string sequence = restoring_sequence();
-    write_all(sequence);
-    ::tcsetattr(input_fd_, TCSANOW, &saved_->settings);
 }
 
 void terminal::show_notice(bool shown) {
@@ -190,7 +200,11 @@ void terminal::show_notice(bool shown) {
 
 void terminal::end_program(zk_system::exit_status status) {
     restore();
-    zk_system::end_process(status);
+    // The first reason stands; a terminal that went away while it was given back is one.
+    end_with(status);
+    if (*ending_ == zk_system::exit_status::interrupted && !ending_by_signal_)
+        signal_watch::interrupt_foreground_job(input_fd_);
+    zk_system::end_process(*ending_);
 }
 
 void terminal::end_with(zk_system::exit_status status) {
@@ -211,10 +225,11 @@ void terminal::write_all(std::string_view bytes) {
             pollfd out{output_fd_, POLLOUT, 0};
             ::poll(&out, 1, -1);
         } else if (n < 0 && errno == EINTR) {
-            continue;
+            // A terminal that stopped reading is not waited for once the end is asked for.
+            if (signal_watch::ending_noted()) return;
         } else {
-            output_gone_ = true;  // the terminal is gone
-            end_with(zk_system::exit_status::failure);
+            output_gone_ = true;  // the terminal is gone: a hangup
+            end_with(zk_system::exit_status::hangup);
         }
     }
 }
@@ -251,6 +266,7 @@ void terminal::answer_signals() {
             } else if (*sig == SIGCONT) {
                 continued = true;  // whoever had the terminal meanwhile may have changed it
             } else {
+                if (!ending_) ending_by_signal_ = true;
                 end_with(zk_system::ended_by_signal(*sig));
             }
         }
@@ -262,7 +278,7 @@ void terminal::answer_signals() {
             signal_watch::stop_by(SIGTTOU);
             continue;
         }
-        take();
+        if (!take()) end_with(zk_system::exit_status::hangup);
         return;
     }
 }
@@ -318,12 +334,12 @@ void terminal::take_key_bytes(short events, bool ctrl_c_ends) {
         const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN) end_with(zk_system::exit_status::failure);  // a read error: the terminal is gone
+            if (errno != EAGAIN) end_with(zk_system::exit_status::hangup);  // a read error: the terminal is gone
             return;
         }
         if (n == 0) {
             // Nothing there: another process took the bytes, or the terminal hung up.
-            if (events & (POLLHUP | POLLERR | POLLNVAL)) end_with(zk_system::exit_status::failure);
+            if (events & (POLLHUP | POLLERR | POLLNVAL)) end_with(zk_system::exit_status::hangup);
             return;
         }
         const std::string_view got(bytes, static_cast<std::size_t>(n));

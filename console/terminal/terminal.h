@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <termios.h>
+
 #include "character_set.h"
 #include "device.h"
 #include "key_decoder.h"
@@ -54,8 +56,10 @@ private:
     struct saved_state;
 
     // The one place that puts the terminal in raw mode and in its own text set: at the
-    // start and after a stop.
-    void take();
+    // start and after a stop. False when the terminal takes no settings.
+    bool take();
+    // The terminal's settings, retried when a signal interrupts; false when it refuses them.
+    bool set_settings(const termios& settings) const;
     // The one place that gives it back as it was found, on every way out and at a stop;
     // a terminal given back already is left alone.
     void restore();
@@ -104,6 +108,9 @@ private:
     bool output_gone_ = false;
     int bells_ = 0;                // rung at the next present
     std::optional<zk_system::exit_status> ending_;  // the status the program is to end with
+    // The end was asked by a signal sent to this process; otherwise an interrupt came from the
+    // Ctrl-C key, which interrupts the whole job as the terminal's own interrupt would.
+    bool ending_by_signal_ = false;
 };
 
 }  // namespace console

@@ -561,10 +561,10 @@ INSTANTIATE_TEST_SUITE_P(keys, dialogue_end_of_input,
 
 // --- Other ways out --------------------------------------------------------------------
 
-TEST(dialogue_exit, ctrl_c_at_the_name_prompt_ends_with_130_and_gives_the_terminal_back) {
+TEST(dialogue_exit, ctrl_c_at_the_name_prompt_ends_by_sigint_and_gives_the_terminal_back) {
     const auto session = start_at_form();
     session->send("ab\x03");
-    EXPECT_EQ(session->wait_exit(), exited_with(130));
+    EXPECT_EQ(session->wait_exit(), test_support::killed_by(SIGINT));
     expect_terminal_given_back(*session);
 }
 

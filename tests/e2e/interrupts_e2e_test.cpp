@@ -13,6 +13,8 @@ namespace {
 
 using namespace dialogue;
 using test_support::exited_with;
+using test_support::killed_by;
+using test_support::process_end;
 
 constexpr std::string_view ctrl_c = "\x03";
 
@@ -23,12 +25,13 @@ pty_session::options name_from_a_pipe() {
     return how;
 }
 
-// What ends the program, typed or sent, and the status it ends with.
+// What ends the program, typed or sent, and how it ends: Ctrl-C as the terminal's interrupt
+// would end it, by SIGINT, a signal with 128 plus its number.
 struct interruption {
     const char* name;
     std::string_view typed;  // when empty, `sig` is sent
     int sig;
-    int status;
+    process_end end;
 };
 
 void PrintTo(const interruption& c, std::ostream* out) { *out << c.name; }
@@ -41,12 +44,13 @@ void interrupt(pty_session& session, const interruption& how) {
     }
 }
 
-const auto interruptions = ::testing::Values(interruption{"ctrl_c", ctrl_c, 0, 130},
-                                             interruption{"ctrl_c_after_other_keys", "ab\x1b[A\x03", 0, 130},
-                                             interruption{"term", {}, SIGTERM, 128 + SIGTERM},
-                                             interruption{"hup", {}, SIGHUP, 128 + SIGHUP},
-                                             interruption{"int", {}, SIGINT, 128 + SIGINT},
-                                             interruption{"quit", {}, SIGQUIT, 128 + SIGQUIT});
+const auto interruptions =
+    ::testing::Values(interruption{"ctrl_c", ctrl_c, 0, killed_by(SIGINT)},
+                      interruption{"ctrl_c_after_other_keys", "ab\x1b[A\x03", 0, killed_by(SIGINT)},
+                      interruption{"term", {}, SIGTERM, exited_with(128 + SIGTERM)},
+                      interruption{"hup", {}, SIGHUP, exited_with(128 + SIGHUP)},
+                      interruption{"int", {}, SIGINT, exited_with(128 + SIGINT)},
+                      interruption{"quit", {}, SIGQUIT, exited_with(128 + SIGQUIT)});
 
 const auto interruption_name = [](const auto& info) { return std::string(info.param.name); };
 
@@ -55,7 +59,7 @@ class interrupts_at_the_pipe_wait : public ::testing::TestWithParam<interruption
 TEST_P(interrupts_at_the_pipe_wait, end_the_program_and_give_the_terminal_back) {
     const auto session = start_at_form(name_from_a_pipe());
     interrupt(*session, GetParam());
-    EXPECT_EQ(session->wait_exit(), exited_with(GetParam().status)) << session->screen_dump();
+    EXPECT_EQ(session->wait_exit(), GetParam().end) << session->screen_dump();
     expect_terminal_given_back_below_the_screen(*session);
 }
 
@@ -70,7 +74,7 @@ TEST_P(interrupts_during_the_count, stop_it_and_end_the_program_with_the_termina
     session->send("ogromny.txt\r");
     ASSERT_TRUE(reaches(*session, shows_progress, "the counting's progress"));
     interrupt(*session, GetParam());
-    EXPECT_EQ(session->wait_exit(), exited_with(GetParam().status)) << session->screen_dump();
+    EXPECT_EQ(session->wait_exit(), GetParam().end) << session->screen_dump();
     expect_terminal_given_back_below_the_screen(*session);
 }
 

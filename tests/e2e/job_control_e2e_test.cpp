@@ -116,7 +116,7 @@ TEST(job_control, a_stop_during_the_count_gives_the_terminal_back_and_the_count_
         *session, [](const vterm_screen& s) { return shows_progress(s) && cells(s, 3, 3, 75) == title; },
         "the form and the progress repainted"));
     session->send("\x03");
-    EXPECT_EQ(session->wait_exit(), exited_with(130));
+    EXPECT_EQ(session->wait_exit(), test_support::killed_by(SIGINT));
     expect_terminal_given_back_below_the_screen(*session);
 }
 

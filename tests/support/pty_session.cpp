@@ -133,6 +133,7 @@ void kill_and_reap(pid_t pid) {
 }  // namespace
 
 process_end exited_with(int status) { return {true, status, 0}; }
+process_end killed_by(int sig) { return {false, -1, sig}; }
 
 std::ostream& operator<<(std::ostream& out, const process_end& end) {
     if (end.exited) return out << "exit status " << end.status;

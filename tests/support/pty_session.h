@@ -29,6 +29,7 @@ struct process_end {
     friend bool operator==(const process_end&, const process_end&) = default;
 };
 process_end exited_with(int status);
+process_end killed_by(int sig);
 std::ostream& operator<<(std::ostream& out, const process_end& end);
 
 // Where the program's standard input comes from; the pty itself by default.

@@ -209,8 +209,8 @@ TEST(terminal_exit, a_terminal_that_goes_away_ends_the_program) {
     session->hang_up();
     const auto end = session->wait_exit();
     ASSERT_TRUE(end) << "still running without its terminal";
-    // The hangup signal or the end of the terminal's input, whichever is seen first.
-    EXPECT_TRUE(*end == exited_with(1) || *end == exited_with(128 + SIGHUP)) << *end;
+    // The hangup signal or the end of the terminal's input, whichever is seen first: a hangup.
+    EXPECT_EQ(*end, exited_with(128 + SIGHUP));
 }
 
 // Where the program is when the signal comes.

@@ -299,6 +299,19 @@ std::optional<process_end> pty_session::wait_exit(std::chrono::milliseconds dead
     return end_;
 }
 
+std::optional<process_end> pty_session::wait_exit_unread(std::chrono::milliseconds deadline) {
+    const auto until = clock::now() + deadline;
+    const child_watch watch(child_);
+    while (!end_) {
+        const int left = milliseconds_until(until);
+        if (left == 0) return std::nullopt;
+        pollfd exited{watch.fd(), POLLIN, 0};
+        ::poll(&exited, 1, left);
+        end_ = watch.reap();
+    }
+    return end_;
+}
+
 std::string pty_session::screen_dump() const {
     std::string dump;
     for (int row = 1; row <= screen_.rows(); ++row) dump.append("|").append(screen_.row_text(row)).append("|\n");

@@ -81,6 +81,9 @@ public:
     // Reads everything the program writes until it has ended. Nothing when the deadline
     // passes first.
     std::optional<process_end> wait_exit(std::chrono::milliseconds deadline = default_deadline);
+    // Waits for the program's end without reading a byte of it, as a terminal that has
+    // stopped reading (a frozen link, a paused pane). Nothing when the deadline passes first.
+    std::optional<process_end> wait_exit_unread(std::chrono::milliseconds deadline = default_deadline);
 
     const vterm_screen& screen() const { return screen_; }
     // Every row, for a failure message.

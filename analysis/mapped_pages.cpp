@@ -78,13 +78,4 @@ mapped_pages::~mapped_pages() {
     if (data_) ::munmap(data_, size_);
 }
 
-mapped_pages::mapped_pages(mapped_pages&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-mapped_pages& mapped_pages::operator=(mapped_pages&& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    return *this;
-}
-
 }  // namespace analysis

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace analysis {
 
@@ -19,8 +20,15 @@ public:
     // comes in slices of under 1 MiB, several times slower than the system's read-ahead.
     static mapped_pages in_huge_pages(std::size_t size);
     ~mapped_pages();
-    mapped_pages(mapped_pages&& other) noexcept;
-    mapped_pages& operator=(mapped_pages&& other) noexcept;
+    // Moving hands the pages on; the system's calls that take and give them back are each
+    // system's own (mapped_pages.cpp, windows/mapped_pages.cpp).
+    mapped_pages(mapped_pages&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    mapped_pages& operator=(mapped_pages&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
 
     unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }

@@ -1,31 +1,15 @@
 #include "file_listing.h"
 
-#include <langinfo.h>
-
-#include <string_view>
-
-#include "character_set.h"
 #include "counted_file.h"
 #include "frequency_listing.h"
+#include "listing_characters.h"
 #include "messages.h"
 #include "standard_streams.h"
 
 namespace command_line {
-namespace {
-
-// The set the table writes its characters in: the locale's, plain ASCII in the C locale
-// (which the screen takes for UTF-8, as terminals mostly mean it, but a script there asks
-// for ASCII).
-console::character_set table_characters() {
-    const console::character_set locale_set = console::character_set::of_locale();
-    if (std::string_view(::nl_langinfo(CODESET)) == "ANSI_X3.4-1968") return console::character_set::named("ASCII");
-    return locale_set;
-}
-
-}  // namespace
 
 zk_system::exit_status list_files(const std::vector<std::string>& files, bool json) {
-    const console::character_set characters = json ? console::character_set::of_locale() : table_characters();
+    const console::character_set characters = listing_characters(json);
     bool all_read = true;
     bool first = true;
     if (json) write_out("[");

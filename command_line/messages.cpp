@@ -1,19 +1,11 @@
 #include "messages.h"
 
-#include <libintl.h>
-
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
+
+#include "message_catalogue.h"
 
 namespace command_line {
 namespace {
-
-// The catalogue of the program's messages, and the folder its translations are installed
-// under; TEXTDOMAINDIR, as gettext's own tools read it, points elsewhere (a build's own).
-constexpr const char* message_domain = "zk_03_07";
-
-const char* translated(const char* english) { return ::dgettext(message_domain, english); }
 
 // `format` with each "%s" replaced by the next of `parts`.
 std::string filled(const char* format, std::initializer_list<std::string_view> parts) {
@@ -30,13 +22,6 @@ std::string filled(const char* format, std::initializer_list<std::string_view> p
 }
 
 }  // namespace
-
-void speak_locale_language() {
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
-    const char* folder = std::getenv("TEXTDOMAINDIR");
-    ::bindtextdomain(message_domain, folder != nullptr && *folder != '\0' ? folder : ZK_LOCALE_DIR);
-}
 
 std::string help_text() {
     return filled(translated("Usage: %s [FILE]\n"

@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "messages.h"
+#include "stream_text.h"
 
 namespace command_line {
 
-void write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void write_out(std::string_view text) { write_text(stdout, text); }
 void write_error(std::string_view text) {
     std::fflush(stdout);  // what was written before comes before the message
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    write_text(stderr, text);
 }
 
 zk_system::exit_status output_done(zk_system::exit_status status) {

@@ -1,12 +1,15 @@
 // The console for the life of the program: its device opened, bound to the screen and attached
 // with the standard input behind it, and given back on every way out. Each device's room holds
-// the definition for its own system, and the build links the one it draws on: the terminal's
-// is console/terminal/terminal_session.cpp; another system's device brings its own beside it.
+// the constructor for its own system, and the build links the one it draws on: the terminal's
+// is console/terminal/terminal_session.cpp, the Windows console's
+// console/windows/console_window_session.cpp; what the sessions share is attached_device.
 #pragma once
 
 #include <memory>
 
 namespace console {
+
+class attached_device;
 
 class session {
 public:
@@ -19,8 +22,7 @@ public:
     session& operator=(const session&) = delete;
 
 private:
-    struct device_parts;  // the device and the standard input behind it, as each device needs
-    std::unique_ptr<device_parts> parts_;
+    std::unique_ptr<attached_device> attached_;
 };
 
 }  // namespace console

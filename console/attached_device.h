@@ -1,0 +1,48 @@
+// A device and the standard input behind it, attached to the console while this lives: the
+// part of every session (session.h) that is the same whatever the device.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "character_set.h"
+#include "device.h"
+#include "invoked_name.h"
+#include "process_end.h"
+#include "result.h"
+#include "standard_input.h"
+
+namespace console {
+
+// The device a session opened; where none could be, the reason on the error output and the
+// end of the program with exit_status::failure.
+template <class opened_device>
+std::unique_ptr<opened_device> opened_or_ended(zk_system::result<std::unique_ptr<opened_device>, std::string> opened) {
+    if (!opened) {
+        std::fprintf(stderr, "%s: %s\n", zk_system::invoked_name(), opened.failure().c_str());
+        zk_system::end_process(zk_system::exit_status::failure);
+    }
+    return std::move(opened.value());
+}
+
+class attached_device {
+public:
+    // The standard input is read as lines typed at the device when it is the device, and as
+    // it comes when it is a pipe or a file; names read from it are in `names`, which lives as
+    // long as the device. An exception nobody catches gives the device back before the
+    // program aborts.
+    attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input, const character_set& names);
+    // The last screen stays shown, even one that keys typed ahead never let a key read show;
+    // the standard input goes first, then the device gives itself back.
+    ~attached_device();
+    attached_device(const attached_device&) = delete;
+    attached_device& operator=(const attached_device&) = delete;
+
+private:
+    std::unique_ptr<device> shown_on_;
+    std::unique_ptr<byte_source> standard_input_;
+};
+
+}  // namespace console

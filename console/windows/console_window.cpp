@@ -1,0 +1,327 @@
+#include "console_window.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <io.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "control_events.h"
+#include "cp852.h"
+#include "process_end.h"
+
+namespace console {
+namespace {
+
+// Light grey on black, as the screen starts, and as the window is cleared for it.
+constexpr WORD plain_attributes = 0x07;
+constexpr std::uint8_t ctrl_c = 3;
+// While the standard input is a pipe with nothing in it yet, how often it is looked at again.
+constexpr int pipe_poll_ms = 10;
+
+// No line input, no echo, Ctrl-C as a key, no mouse and no selection by it: every key comes as
+// an input record; a change of the window's size does too.
+constexpr DWORD program_input_mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+
+std::wstring wide(std::string_view utf8) {
+    std::wstring out;
+    if (utf8.empty()) return out;
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    out.resize(static_cast<std::size_t>(size));
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+    return out;
+}
+
+CHAR_INFO console_cell(const cell& c) {
+    CHAR_INFO out{};
+    out.Char.UnicodeChar = static_cast<WCHAR>(text::cp852_glyphs[c.byte]);
+    out.Attributes = static_cast<WORD>(c.foreground | (c.background << 4));
+    return out;
+}
+
+void write_text(HANDLE output, std::wstring_view text) {
+    DWORD written = 0;
+    WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+}  // namespace
+
+struct console_window::console_state {
+    HANDLE input = INVALID_HANDLE_VALUE;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    // As the console was found.
+    DWORD input_mode = 0;
+    DWORD output_mode = 0;
+    CONSOLE_CURSOR_INFO cursor{};
+    WORD attributes = plain_attributes;
+
+    console_state() = default;
+    ~console_state() {
+        if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+        if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    }
+    console_state(const console_state&) = delete;
+    console_state& operator=(const console_state&) = delete;
+};
+
+zk_system::result<std::unique_ptr<console_window>, std::string> console_window::open() {
+    auto state = std::make_unique<console_state>();
+    constexpr DWORD both = GENERIC_READ | GENERIC_WRITE;
+    constexpr DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // The console itself, whatever the standard handles were redirected to.
+    state->input = CreateFileW(L"CONIN$", both, shared, nullptr, OPEN_EXISTING, 0, nullptr);
+    state->output = CreateFileW(L"CONOUT$", both, shared, nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (state->input == INVALID_HANDLE_VALUE || state->output == INVALID_HANDLE_VALUE ||
+        !GetConsoleMode(state->input, &state->input_mode) || !GetConsoleMode(state->output, &state->output_mode) ||
+        !GetConsoleCursorInfo(state->output, &state->cursor) || !GetConsoleScreenBufferInfo(state->output, &info) ||
+        !control_events::start()) {
+        return zk_system::failed{std::string("brak konsoli, z której można czytać klawisze")};
+    }
+    state->attributes = info.wAttributes;
+    DWORD standard_input_mode = 0;
+    const bool reads_standard_input = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &standard_input_mode) != 0;
+
+    std::unique_ptr<console_window> window(new console_window(std::move(state)));
+    window->reads_standard_input_ = reads_standard_input;
+    return window;
+}
+
+console_window::console_window(std::unique_ptr<console_state> state) : state_(std::move(state)) {
+    SetConsoleMode(state_->input, program_input_mode);
+    // The notice and the bell are written as text: line ends and the bell as the console's own.
+    SetConsoleMode(state_->output, state_->output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+    CONSOLE_CURSOR_INFO shown_cursor = state_->cursor;
+    shown_cursor.bVisible = TRUE;
+    SetConsoleCursorInfo(state_->output, &shown_cursor);
+    held_ = true;
+    measure();
+}
+
+console_window::~console_window() {
+    restore();
+    control_events::stop();
+}
+
+void console_window::restore() {
+    if (!held_) return;
+    held_ = false;
+    const HANDLE output = state_->output;
+    SetConsoleTextAttribute(output, state_->attributes);
+    // The last screen stays where it was drawn: the shell's prompt takes its last row when
+    // that is blank, and starts on a fresh line below it otherwise.
+    if (!shown_valid_ || showing_notice_) {
+        write_text(output, L"\r\n");
+    } else if (shows_blank_row(screen_height)) {
+        place_cursor(1, screen_height);
+    } else {
+        place_cursor(screen_width, screen_height);
+        write_text(output, L"\r\n");
+    }
+    SetConsoleCursorInfo(output, &state_->cursor);
+    SetConsoleMode(state_->input, state_->input_mode);
+    SetConsoleMode(output, state_->output_mode);
+}
+
+void console_window::end_program(zk_system::exit_status status) {
+    restore();
+    zk_system::end_process(status);
+}
+
+void console_window::end_with(zk_system::exit_status status) {
+    if (!ending_) ending_ = status;
+}
+
+void console_window::end_if_asked() {
+    if (ending_) end_program(*ending_);
+}
+
+void console_window::measure() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(state_->output, &info)) return;
+    const SMALL_RECT& window = info.srWindow;
+    const int columns = window.Right - window.Left + 1;
+    const int rows = window.Bottom - window.Top + 1;
+    if (window.Left != left_ || window.Top != top_ || columns != columns_ || rows != rows_) repaint_ = true;
+    left_ = window.Left;
+    top_ = window.Top;
+    columns_ = columns;
+    rows_ = rows;
+}
+
+void console_window::place_cursor(int column, int row) {
+    SetConsoleCursorPosition(state_->output,
+                             COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)});
+}
+
+bool console_window::shows_blank_row(int row) const {
+    for (int column = 1; column <= screen_width; ++column) {
+        const cell& c = shown_[cell_index(column, row)];
+        if (c.background != 0 || c.byte != ' ') return false;
+    }
+    return true;
+}
+
+bool console_window::large_enough() const { return columns_ >= screen_width && rows_ >= screen_height; }
+
+void console_window::show_notice() {
+    const HANDLE output = state_->output;
+    place_cursor(1, 1);
+    write_text(output, wide("Powiększ okno konsoli do co najmniej " + std::to_string(screen_width) + " kolumn i " +
+                            std::to_string(screen_height) + " wierszy (teraz: " + std::to_string(columns_) + "×" +
+                            std::to_string(rows_) + ")"));
+}
+
+void console_window::draw(const screen_model& screen) {
+    // Only the rectangle around the cells that changed is written.
+    int first_column = screen_width + 1, last_column = 0, first_row = screen_height + 1, last_row = 0;
+    std::array<CHAR_INFO, screen_cells> cells{};
+    for (int row = 1; row <= screen_height; ++row) {
+        for (int column = 1; column <= screen_width; ++column) {
+            const std::size_t i = cell_index(column, row);
+            const cell& c = screen.at(column, row);
+            cells[i] = console_cell(c);
+            if (shown_valid_ && shown_[i] == c) continue;
+            shown_[i] = c;
+            first_column = std::min(first_column, column);
+            last_column = std::max(last_column, column);
+            first_row = std::min(first_row, row);
+            last_row = std::max(last_row, row);
+        }
+    }
+    shown_valid_ = true;
+    if (last_row > 0) {
+        SMALL_RECT region{static_cast<SHORT>(left_ + first_column - 1), static_cast<SHORT>(top_ + first_row - 1),
+                          static_cast<SHORT>(left_ + last_column - 1), static_cast<SHORT>(top_ + last_row - 1)};
+        WriteConsoleOutputW(state_->output, cells.data(), COORD{screen_width, screen_height},
+                            COORD{static_cast<SHORT>(first_column - 1), static_cast<SHORT>(first_row - 1)}, &region);
+    }
+    const int column = std::clamp(screen.cursor_column(), 1, screen_width);
+    const int row = std::clamp(screen.cursor_row(), 1, screen_height);
+    if (column != cursor_column_ || row != cursor_row_) {
+        place_cursor(column, row);
+        cursor_column_ = column;
+        cursor_row_ = row;
+    }
+}
+
+void console_window::present() {
+    if (!held_) return;
+    if (repaint_ || (showing_notice_ == large_enough())) {
+        // What the window shows is unknown, or is to change from the screen to the notice or
+        // back: it is cleared first.
+        const HANDLE output = state_->output;
+        for (int row = 0; row < rows_; ++row) {
+            const COORD start{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + row)};
+            DWORD done = 0;
+            FillConsoleOutputCharacterW(output, L' ', static_cast<DWORD>(columns_), start, &done);
+            FillConsoleOutputAttribute(output, plain_attributes, static_cast<DWORD>(columns_), start, &done);
+        }
+        repaint_ = false;
+        shown_valid_ = false;
+        cursor_column_ = cursor_row_ = 0;
+        showing_notice_ = !large_enough();
+        if (showing_notice_) show_notice();
+    }
+    if (showing_notice_) {
+        bells_ = 0;  // nobody sees what they would be for
+        return;
+    }
+    if (const screen_model* screen = bound_screen()) draw(*screen);
+    if (bells_ > 0) write_text(state_->output, std::wstring(static_cast<std::size_t>(bells_), L'\a'));
+    bells_ = 0;
+}
+
+void console_window::take_key(const key& k, bool ctrl_c_ends) {
+    if (ctrl_c_ends && !k.extended && k.code == ctrl_c) {
+        end_with(zk_system::exit_status::interrupted);
+        return;
+    }
+    // Keys typed while the notice hides the screen answer nothing the user could see.
+    if (large_enough()) keys_.push_back(k);
+}
+
+void console_window::take_records(bool ctrl_c_ends) {
+    for (;;) {
+        DWORD waiting = 0;
+        if (!GetNumberOfConsoleInputEvents(state_->input, &waiting)) {
+            end_with(zk_system::exit_status::failure);
+            return;
+        }
+        if (waiting == 0) return;
+        std::array<INPUT_RECORD, 64> records{};
+        DWORD got = 0;
+        if (!ReadConsoleInputW(state_->input, records.data(), std::min<DWORD>(waiting, records.size()), &got)) {
+            end_with(zk_system::exit_status::failure);
+            return;
+        }
+        for (DWORD i = 0; i < got; ++i) {
+            const INPUT_RECORD& record = records[i];
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                measure();
+            } else if (record.EventType == KEY_EVENT) {
+                const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+                const std::optional<key> k = keys_typed_.read(console_key_event{
+                    event.bKeyDown != 0, event.wVirtualKeyCode, static_cast<char16_t>(event.uChar.UnicodeChar),
+                    (event.dwControlKeyState & SHIFT_PRESSED) != 0});
+                if (!k) continue;
+                for (WORD repeat = std::max<WORD>(event.wRepeatCount, 1); repeat > 0 && !ending_; --repeat)
+                    take_key(*k, ctrl_c_ends);
+            }
+        }
+    }
+}
+
+void console_window::wait_for_input(int timeout_ms, bool ctrl_c_ends) {
+    const std::array<HANDLE, 2> handles{state_->input, control_events::wake_handle()};
+    const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
+                                               timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
+    if (woken == WAIT_FAILED) {
+        end_with(zk_system::exit_status::failure);
+        return;
+    }
+    // Where the console takes Ctrl-C for itself it comes as an event; it is a key all the same.
+    for (int presses = control_events::take_ctrl_c_presses(); presses > 0; --presses)
+        take_key(character_key(ctrl_c), ctrl_c_ends);
+    if (const auto asked = control_events::asked_end()) end_with(*asked);
+    take_records(ctrl_c_ends);
+}
+
+key console_window::read_key() {
+    for (;;) {
+        // A key already there is given without showing the screen first, as on the terminal.
+        if (!keys_.empty()) {
+            const key k = keys_.front();
+            keys_.pop_front();
+            return k;
+        }
+        present();
+        end_if_asked();
+        wait_for_input(-1, false);
+    }
+}
+
+void console_window::wait_readable(int fd) {
+    const auto standard_input = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    for (;;) {
+        present();
+        end_if_asked();
+        // A file or a device is read at once; a pipe only once it holds something, or its
+        // writer has gone, so that keys and Ctrl-C are answered meanwhile.
+        if (GetFileType(standard_input) != FILE_TYPE_PIPE) return;
+        DWORD available = 0;
+        if (!PeekNamedPipe(standard_input, nullptr, 0, nullptr, &available, nullptr) || available > 0) return;
+        wait_for_input(pipe_poll_ms, true);
+    }
+}
+
+std::optional<zk_system::exit_status> console_window::check_for_end() {
+    wait_for_input(0, true);
+    present();
+    return ending_;
+}
+
+}  // namespace console

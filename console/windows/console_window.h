@@ -1,0 +1,80 @@
+// The Windows console behind the console: the screen written as cells of the console's own
+// screen buffer, keys taken from its input records, the window's size and its changes, and
+// Ctrl-C, Ctrl-Break and the window's end answered. Only this file's .cpp touches the console.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console_key_events.h"
+#include "device.h"
+#include "result.h"
+#include "screen_model.h"
+
+namespace console {
+
+class console_window final : public device {
+public:
+    // The console of this process, its input without echo, lines or Ctrl-C of its own; when the
+    // process has no console, a line for the user that says so, in UTF-8.
+    static zk_system::result<std::unique_ptr<console_window>, std::string> open();
+    ~console_window() override;  // gives the console back as it was found
+
+    void present() override;
+    void ring(int bells) override { bells_ += bells; }
+    key read_key() override;
+    void wait_readable(int fd) override;
+    std::optional<zk_system::exit_status> check_for_end() override;
+    [[noreturn]] void end_program(zk_system::exit_status status) override;
+
+    // True when the standard input is this console (typed lines are then echoed).
+    bool reads_standard_input() const { return reads_standard_input_; }
+
+private:
+    struct console_state;  // the console's handles and what it was found as
+    explicit console_window(std::unique_ptr<console_state> state);
+
+    // The one place that gives the console back as it was found, on every way out; a console
+    // given back already is left alone.
+    void restore();
+    void end_with(zk_system::exit_status status);
+    void end_if_asked();
+    // The window's place in the screen buffer and its size; a change marks the screen for a
+    // full repaint.
+    void measure();
+    bool large_enough() const;
+    // The console's cursor to (column, row) of the screen, 1-based.
+    void place_cursor(int column, int row);
+    // Whether the window shows `row` of the screen all blank: spaces on black.
+    bool shows_blank_row(int row) const;
+    // Waits up to `timeout_ms` (-1: as long as it takes) for input records and control
+    // events, and takes what has come. Where `ctrl_c_ends`, a Ctrl-C asks for the end.
+    void wait_for_input(int timeout_ms, bool ctrl_c_ends);
+    void take_records(bool ctrl_c_ends);
+    void take_key(const key& k, bool ctrl_c_ends);
+    void show_notice();
+    void draw(const screen_model& screen);
+
+    std::unique_ptr<console_state> state_;
+    console_key_reader keys_typed_;
+    std::deque<key> keys_;
+    std::array<cell, screen_cells> shown_{};
+    bool shown_valid_ = false;
+    int cursor_column_ = 0;  // where the console's cursor was put, 0 when unknown
+    int cursor_row_ = 0;
+    int left_ = 0;  // the window's top-left cell in the screen buffer, 0-based
+    int top_ = 0;
+    int columns_ = 0;
+    int rows_ = 0;
+    int bells_ = 0;
+    bool repaint_ = true;          // the window's content is unknown: clear it and draw in full
+    bool showing_notice_ = false;  // the window is too small and says so
+    bool held_ = false;            // in the program's modes, showing the screen
+    bool reads_standard_input_ = false;
+    std::optional<zk_system::exit_status> ending_;
+};
+
+}  // namespace console

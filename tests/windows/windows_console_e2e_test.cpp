@@ -1,0 +1,236 @@
+// The Windows build in the Windows console, as wine gives it in a pseudo-terminal: its console
+// writes the cells as escape sequences and reads keys from the terminal. The same dialogue as
+// the Linux build goes through, side by side, and each screen the user meets is the same cell
+// for cell, colours and cursor included; the ways out end with the same statuses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "dialogue_fixture.h"
+
+namespace {
+
+using namespace dialogue;
+using namespace std::chrono_literals;
+using test_support::exited_with;
+using test_support::screen_cell;
+
+// Wine starts the program after a second or more, the first time in a while after several.
+constexpr auto wine_start_deadline = 60s;
+
+// A colour as the user sees it: a terminal's own colours are light grey on black, which is what
+// the console writes its plain cells with.
+int seen_foreground(const screen_cell& c) { return c.foreground == test_support::default_colour ? light_grey : c.foreground; }
+int seen_background(const screen_cell& c) { return c.background == test_support::default_colour ? black : c.background; }
+
+// Whether both show the same 80x25 cells in the same colours, the cursor at the same place;
+// a failure names the first cell that differs.
+::testing::AssertionResult same_screens(const vterm_screen& linux_screen, const vterm_screen& windows_screen) {
+    for (int row = 1; row <= console::screen_height; ++row)
+        for (int column = 1; column <= console::screen_width; ++column) {
+            const screen_cell want = linux_screen.cell(column, row);
+            const screen_cell got = windows_screen.cell(column, row);
+            // A blank's foreground shows nowhere.
+            const bool same_foreground = want.text == " " || seen_foreground(want) == seen_foreground(got);
+            if (want.text != got.text || !same_foreground || seen_background(want) != seen_background(got))
+                return ::testing::AssertionFailure()
+                       << "cell (" << column << "," << row << ") shows \"" << got.text << "\" in " << seen_foreground(got)
+                       << " on " << seen_background(got) << " under Windows, \"" << want.text << "\" in "
+                       << seen_foreground(want) << " on " << seen_background(want) << " under Linux\n  Linux:   |"
+                       << linux_screen.row_text(row) << "|\n  Windows: |" << windows_screen.row_text(row) << "|";
+        }
+    if (linux_screen.cursor_column() != windows_screen.cursor_column() ||
+        linux_screen.cursor_row() != windows_screen.cursor_row())
+        return ::testing::AssertionFailure()
+               << "the cursor is at (" << windows_screen.cursor_column() << "," << windows_screen.cursor_row()
+               << ") under Windows, at (" << linux_screen.cursor_column() << "," << linux_screen.cursor_row()
+               << ") under Linux";
+    return ::testing::AssertionSuccess();
+}
+
+// Both builds run over the same files, each in a pseudo-terminal of its own; keys go to both.
+class windows_console : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string_view(ZK_WINDOWS_BINARY).empty()) GTEST_SKIP() << ZK_WINDOWS_SKIP_REASON;
+        // Codes a to t and ą and ć in code page 852, 22 rows: two pages of the listing.
+        files.write("dwie_strony.txt", "abcdefghijklmnopqrst\xA5\x86\r\n");
+        // Codes A to D and a to z, 30 rows: three pages of the listing.
+        std::string alphabet;
+        for (char c = 'a'; c <= 'z'; ++c) alphabet.append(static_cast<std::size_t>(c - 'a' + 1), c);
+        files.write("alfabet.txt", alphabet + "ABCD");
+    }
+
+    // Both builds started and at their opening screens. Wine's console reads its keys from the
+    // standard input, which is therefore the terminal here, never a pipe or a file.
+    ::testing::AssertionResult start() {
+        linux_build = std::make_unique<pty_session>(ZK_BINARY);
+        pty_session::options how;
+        how.arguments = {ZK_WINDOWS_BINARY};
+        how.environment = {"WINEPREFIX=" ZK_WINE_PREFIX, "WINEDEBUG=-all"};
+        windows_build = std::make_unique<pty_session>(ZK_WINE, how);
+        return both_show(at_opening_screen, "the opening screen", wine_start_deadline);
+    }
+
+    // Both builds past their opening screens, at the main form.
+    ::testing::AssertionResult start_at_form() {
+        if (auto started = start(); !started) return started;
+        send(" ");
+        return both_show(waiting_for_name, "the main form");
+    }
+
+    void send(std::string_view keys) {
+        linux_build->send(keys);
+        windows_build->send(keys);
+    }
+
+    // The Linux build reaches `condition`, and the Windows build shows the same screen.
+    ::testing::AssertionResult both_show(const std::function<bool(const vterm_screen&)>& condition,
+                                         std::string_view what, std::chrono::milliseconds deadline = 10s) {
+        if (auto reached = reaches(*linux_build, condition, what); !reached) return reached;
+        if (windows_build->wait_until(
+                [&](const vterm_screen& s) { return same_screens(linux_build->screen(), s); }, deadline))
+            return ::testing::AssertionSuccess();
+        return same_screens(linux_build->screen(), windows_build->screen()) << "\nat " << what << "\n"
+                                                                           << windows_build->screen_dump();
+    }
+
+    // Both end with `status`, the last screen left as it was drawn, the cursor where the
+    // shell's prompt is to start.
+    void expect_both_end_with(int status) {
+        EXPECT_EQ(linux_build->wait_exit(), exited_with(status)) << "the Linux build";
+        EXPECT_EQ(windows_build->wait_exit(), exited_with(status)) << "the Windows build";
+        EXPECT_TRUE(same_screens(linux_build->screen(), windows_build->screen())) << "once both have ended";
+    }
+
+    test_files files;
+    std::unique_ptr<pty_session> linux_build;
+    std::unique_ptr<pty_session> windows_build;
+};
+
+TEST_F(windows_console, the_dialogue_shows_the_same_screens_from_the_opening_to_the_closing_one) {
+    ASSERT_TRUE(start_at_form());
+    send("dwie_strony.txt\r");
+    ASSERT_TRUE(both_show(waiting_at(page_prompt), "the first page of a listing"));
+    send("\r");
+    ASSERT_TRUE(both_show(waiting_at(end_prompt), "the second page, and the end prompt"));
+    send("r");
+    ASSERT_TRUE(both_show(waiting_for_name, "the main form again"));
+    send("brak.txt\r");
+    ASSERT_TRUE(both_show(waiting_at(bad_name), "a bad name"));
+    send("R");
+    ASSERT_TRUE(both_show(waiting_for_name, "the main form once more"));
+    send("alfabet.txt\r");
+    ASSERT_TRUE(both_show(waiting_at(page_prompt), "a listing of three pages"));
+    send("\r");
+    ASSERT_TRUE(both_show([](const vterm_screen& s) { return waiting_at(page_prompt)(s) && listed_character(s, 1) == "j"; },
+                          "its second page"));
+    send(escape);
+    ASSERT_TRUE(both_show(waiting_at(end_prompt), "the end prompt after Esc at a page"));
+    send(escape);
+    ASSERT_TRUE(both_show(at_closing_screen, "the closing screen"));
+    send(" ");
+    expect_both_end_with(0);
+}
+
+struct typed_name_case {
+    std::string_view what;
+    std::string_view name;
+};
+void PrintTo(const typed_name_case& c, std::ostream* out) { *out << c.what; }
+
+class windows_console_typed_names : public windows_console, public ::testing::WithParamInterface<typed_name_case> {};
+
+TEST_P(windows_console_typed_names, open_the_file_of_that_name) {
+    files.write(std::string(GetParam().name), "ćma");  // four bytes
+    ASSERT_TRUE(start_at_form());
+    send(std::string(GetParam().name) + "\r");
+    ASSERT_TRUE(both_show(waiting_at(end_prompt), GetParam().what));
+    EXPECT_TRUE(total_is(linux_build->screen(), "4")) << "the same screen under both, which opened the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    names, windows_console_typed_names,
+    ::testing::Values(typed_name_case{"a name in Polish letters", "żółć.txt"},
+                      typed_name_case{"a name of characters code page 852 lacks, shown as stand-ins", "€uro_日本.txt"},
+                      typed_name_case{"a name of a character beyond 16 bits", "plik_😀.txt"}));
+
+TEST_F(windows_console, ctrl_c_while_the_name_is_typed_ends_with_130) {
+    ASSERT_TRUE(start_at_form());
+    send("wier");
+    ASSERT_TRUE(both_show([](const vterm_screen& s) { return field(s).starts_with("wier "); }, "the name's start"));
+    send("\x03");
+    expect_both_end_with(130);
+}
+
+TEST_F(windows_console, esc_at_the_page_prompt_is_answered_at_once_and_keys_without_a_character_are_none) {
+    ASSERT_TRUE(start());
+    // A function key at the opening screen is a key too.
+    send("\x1bOP");
+    ASSERT_TRUE(both_show(waiting_for_name, "the main form after F1"));
+    send("alfabet.txt\r");
+    ASSERT_TRUE(both_show(waiting_at(page_prompt), "the first page"));
+    // Insert's scan code is 82, an R's code: it must not be taken for one at the end prompt.
+    send("\x1b[2~\x1b[A");
+    send(escape);
+    ASSERT_TRUE(both_show(waiting_at(end_prompt), "the end prompt"));
+    send("\x1b[2~");
+    send(escape);
+    ASSERT_TRUE(both_show(at_closing_screen, "the closing screen"));
+    send("x");
+    expect_both_end_with(0);
+}
+
+struct bad_name_case {
+    std::string_view what;
+    std::string_view name;
+};
+void PrintTo(const bad_name_case& c, std::ostream* out) { *out << c.what; }
+
+class windows_console_bad_names : public windows_console, public ::testing::WithParamInterface<bad_name_case> {};
+
+TEST_P(windows_console_bad_names, are_bad_names_under_both) {
+    files.make_directory("katalog");
+    ASSERT_TRUE(start_at_form());
+    send(std::string(GetParam().name) + "\r");
+    ASSERT_TRUE(both_show(waiting_at(bad_name), GetParam().what));
+}
+
+INSTANTIATE_TEST_SUITE_P(names, windows_console_bad_names,
+                         ::testing::Values(bad_name_case{"a file that is not there", "brak.txt"},
+                                           bad_name_case{"a directory", "katalog"},
+                                           // Devices of every directory on Windows, and nothing on Linux.
+                                           bad_name_case{"the null device", "NUL"},
+                                           bad_name_case{"the console", "CON"},
+                                           bad_name_case{"the console's input", "CONIN$"}));
+
+TEST_F(windows_console, a_file_shared_out_among_threads_counts_the_same_up_to_its_ctrl_z) {
+    // 48 MiB, worth several threads, each part read at its offset; the line ends' carriage
+    // returns are dropped, and a Ctrl-Z past the middle ends the data.
+    std::string text;
+    const std::string line = "Pchnąć w tę łódź jeża lub ośm skrzyń fig.\r\n";
+    while (text.size() < (std::size_t{48} << 20)) text += line;
+    text[text.size() / 2 + 12345] = '\x1a';
+    files.write("duzy.txt", text);
+    ASSERT_TRUE(start_at_form());
+    send("duzy.txt\r");
+    ASSERT_TRUE(both_show(waiting_at(page_prompt), "the first page of its listing", 60s));
+    send("\r");
+    ASSERT_TRUE(both_show(waiting_at(page_prompt), "the second page"));
+}
+
+TEST_F(windows_console, ctrl_c_while_a_huge_file_is_counted_ends_with_130) {
+    if (!files.write_sparse("ogromny.txt", endless_size, "abc")) GTEST_SKIP() << "no sparse files on this file system";
+    ASSERT_TRUE(start_at_form());
+    send("ogromny.txt\r");
+    ASSERT_TRUE(reaches(*linux_build, shows_progress, "the counting's progress under Linux"));
+    ASSERT_TRUE(reaches(*windows_build, shows_progress, "the counting's progress under Windows"));
+    send("\x03");
+    EXPECT_EQ(linux_build->wait_exit(), exited_with(130)) << "the Linux build";
+    EXPECT_EQ(windows_build->wait_exit(), exited_with(130)) << "the Windows build";
+}
+
+}  // namespace

@@ -45,6 +45,8 @@ std::string amount_counted(const vterm_screen& s) {
 // The system's files of a process tell the size 0 and may hold far more: this one, for every
 // page of the program's address space, more than a test waits for.
 TEST(progress, of_a_file_that_tells_no_size_is_the_amount_counted_so_far) {
+    // The program is built as this test is: in 4 GiB of address space its pagemap is 8 MiB.
+    if (sizeof(void*) < 8) GTEST_SKIP() << "a 32-bit program's pagemap is counted before any progress shows";
     const auto session = start_at_form();
     session->send("/proc/self/pagemap\r");
     std::string first;

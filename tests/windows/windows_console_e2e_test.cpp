@@ -4,6 +4,7 @@
 // for cell, colours and cursor included; the ways out end with the same statuses.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -98,13 +99,16 @@ protected:
                                                                            << windows_build->screen_dump();
     }
 
-    // Both end with `status`, the last screen left as it was drawn, the cursor where the
-    // shell's prompt is to start.
-    void expect_both_end_with(int status) {
-        EXPECT_EQ(linux_build->wait_exit(), exited_with(status)) << "the Linux build";
+    // Both end as `linux_end` says, the Windows build with the status a shell reports for
+    // that, the last screen left as it was drawn, the cursor where the shell's prompt is to
+    // start.
+    void expect_both_end_as(const test_support::process_end& linux_end) {
+        EXPECT_EQ(linux_build->wait_exit(), linux_end) << "the Linux build";
+        const int status = linux_end.exited ? linux_end.status : 128 + linux_end.signal;
         EXPECT_EQ(windows_build->wait_exit(), exited_with(status)) << "the Windows build";
         EXPECT_TRUE(same_screens(linux_build->screen(), windows_build->screen())) << "once both have ended";
     }
+    void expect_both_end_with(int status) { expect_both_end_as(exited_with(status)); }
 
     test_files files;
     std::unique_ptr<pty_session> linux_build;
@@ -158,12 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                       typed_name_case{"a name of characters code page 852 lacks, shown as stand-ins", "€uro_日本.txt"},
                       typed_name_case{"a name of a character beyond 16 bits", "plik_😀.txt"}));
 
-TEST_F(windows_console, ctrl_c_while_the_name_is_typed_ends_with_130) {
+TEST_F(windows_console, ctrl_c_while_the_name_is_typed_ends_it_as_interrupted) {
     ASSERT_TRUE(start_at_form());
     send("wier");
     ASSERT_TRUE(both_show([](const vterm_screen& s) { return field(s).starts_with("wier "); }, "the name's start"));
     send("\x03");
-    expect_both_end_with(130);
+    // Ctrl-C interrupts the terminal's whole job, and so ends the Linux build by SIGINT.
+    expect_both_end_as(test_support::killed_by(SIGINT));
 }
 
 TEST_F(windows_console, esc_at_the_page_prompt_is_answered_at_once_and_keys_without_a_character_are_none) {
@@ -222,14 +227,14 @@ TEST_F(windows_console, a_file_shared_out_among_threads_counts_the_same_up_to_it
     ASSERT_TRUE(both_show(waiting_at(page_prompt), "the second page"));
 }
 
-TEST_F(windows_console, ctrl_c_while_a_huge_file_is_counted_ends_with_130) {
+TEST_F(windows_console, ctrl_c_while_a_huge_file_is_counted_ends_it_as_interrupted) {
     if (!files.write_sparse("ogromny.txt", endless_size, "abc")) GTEST_SKIP() << "no sparse files on this file system";
     ASSERT_TRUE(start_at_form());
     send("ogromny.txt\r");
     ASSERT_TRUE(reaches(*linux_build, shows_progress, "the counting's progress under Linux"));
     ASSERT_TRUE(reaches(*windows_build, shows_progress, "the counting's progress under Windows"));
     send("\x03");
-    EXPECT_EQ(linux_build->wait_exit(), exited_with(130)) << "the Linux build";
+    EXPECT_EQ(linux_build->wait_exit(), test_support::killed_by(SIGINT)) << "the Linux build";
     EXPECT_EQ(windows_build->wait_exit(), exited_with(130)) << "the Windows build";
 }
 

@@ -116,6 +116,7 @@ TEST(bad_inputs_fifo, with_a_writer_waiting_is_refused_without_releasing_the_wri
     EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer went on";
 
     const int reader = ::open("kolejka", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // cppcheck-suppress resourceLeak ; it returns only when no file was opened
     ASSERT_GE(reader, 0);
     pollfd readable{reader, POLLIN, 0};
     EXPECT_EQ(::poll(&readable, 1, static_cast<int>(test_support::default_deadline.count())), 1);

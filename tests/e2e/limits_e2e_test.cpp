@@ -45,6 +45,7 @@ std::vector<std::string> one_process_limit() {
 // The file dropped from the page cache, where the system lets it go.
 void drop_from_cache(const std::string& name) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // cppcheck-suppress resourceLeak ; it returns only when no file was opened
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::fsync(fd), 0);
     EXPECT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);

@@ -4,7 +4,7 @@
 
 #include <csignal>
 #include <cstdint>
-#include <regex>
+#include <string_view>
 #include <string>
 
 #include "dialogue_fixture.h"
@@ -34,11 +34,21 @@ TEST(progress, a_long_count_shows_its_per_cent_on_row_25_and_the_dialogue_goes_o
 }
 
 // What the status line shows after " Zliczanie znaków:" when that is an amount of data in red
-// ("12 MB"); empty otherwise.
+// (" 12 MB": a number, a unit, blanks to the row's end); empty otherwise.
 std::string amount_counted(const vterm_screen& s) {
-    static const std::regex amount(" [0-9]+ [kMGT]?B *");
-    const std::string shown = cells(s, 25, 19, 80);
-    if (!shows_progress(s) || !std::regex_match(shown, amount)) return {};
+    std::string shown = cells(s, 25, 19, 80);
+    std::string_view rest(shown);
+    const auto take = [&rest](std::string_view what) {
+        const bool there = rest.starts_with(what);
+        if (there) rest.remove_prefix(what.size());
+        return there;
+    };
+    std::size_t digits = 0;
+    const bool number = take(" ") && (digits = rest.find_first_not_of("0123456789")) > 0 &&
+                        digits != std::string_view::npos;
+    if (number) rest.remove_prefix(digits);
+    const bool unit = number && take(" ") && (take("kB") || take("MB") || take("GB") || take("TB") || take("B"));
+    if (!shows_progress(s) || !unit || rest.find_first_not_of(' ') != std::string_view::npos) return {};
     return shown;
 }
 

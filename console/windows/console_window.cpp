@@ -128,6 +128,9 @@ void console_window::restore() {
 
 void console_window::end_program(zk_system::exit_status status) {
     restore();
+    // Ctrl-C and Ctrl-Break interrupt every program of the console, as the console's own
+    // handling of them would: a batch file that runs this one stops too.
+    if (status == zk_system::exit_status::interrupted) GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     zk_system::end_process(status);
 }
 

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -32,6 +34,32 @@ namespace {
 // covers the sectors of disks and the blocks of the common file systems.
 constexpr std::uint64_t disk_alignment = 4096;
 constexpr unsigned cache_samples = 64;
+
+// The memory the system could give without taking it from programs, in bytes: its own
+// estimate, read once, as the first count asks. None where the system does not say.
+std::optional<std::uint64_t> memory_to_spare() {
+#if ZK_LINUX_CALLS
+    static const std::optional<std::uint64_t> spare = []() -> std::optional<std::uint64_t> {
+        std::ifstream memory("/proc/meminfo");
+        std::string field;
+        std::uint64_t kib = 0;
+        while (memory >> field >> kib) {
+            if (field == "MemAvailable:") return kib * 1024;
+            memory.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        }
+        return std::nullopt;
+    }();
+    return spare;
+#else
+    return std::nullopt;
+#endif
+}
+
+// Whether the page cache has no room to keep `length` bytes of a file for the next count.
+bool too_long_for_the_cache(std::uint64_t length, const text_file_options& options) {
+    const std::optional<std::uint64_t> spare = memory_to_spare();
+    return spare && static_cast<double>(length) > options.cache_share * static_cast<double>(*spare);
+}
 
 // The same file opened again to be read past the page cache; none where it cannot be.
 zk_system::owned_descriptor opened_past_the_cache(int fd) {
@@ -81,11 +109,12 @@ public:
         : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size), slots_(std::max(buffers, 1U)),
           next_read_at_(begin) {}
 
-    // Whether the buffers are had: in huge pages, or else in ordinary ones when `any_pages`.
-    bool has_buffers(bool any_pages) {
+    // Whether the buffers are had: in huge pages where the system gives them, else in ordinary
+    // ones, slower to read into but still leaving the cache to the other programs.
+    bool has_buffers() {
         for (ring_slot& slot : slots_) {
             slot.buffer = mapped_pages::in_huge_pages(block_size_);
-            if (!slot.buffer.data() && any_pages) slot.buffer = mapped_pages(block_size_);
+            if (!slot.buffer.data()) slot.buffer = mapped_pages(block_size_);
             if (!slot.buffer.data()) return false;
         }
         return true;
@@ -209,8 +238,8 @@ private:
         return {block_claim::kind::block, claimed_++};
     }
 
-    // From an aligned offset a whole block of aligned pages, read past the cache; from any
-    // other, or for the last bytes short of a page, up to the next aligned offset.
+    // From an aligned offset a whole block of aligned pages; from any other, or for the last
+    // bytes short of a page, up to the next aligned offset.
     std::size_t block_length(std::uint64_t at) const {
         const std::uint64_t next_aligned = at / disk_alignment * disk_alignment + disk_alignment;
         if (at % disk_alignment != 0 || next_aligned > end_)
@@ -218,20 +247,24 @@ private:
         return static_cast<std::size_t>(std::min<std::uint64_t>(block_size_, end_ / disk_alignment * disk_alignment - at));
     }
 
-    // Reads `wanted` bytes at `offset`, straight from the disk while the system takes it: a
-    // whole number of aligned pages from an aligned offset.
+    // Reads `wanted` bytes at `offset`, straight from the disk while the system takes it: the
+    // aligned pages that hold them, a page's bytes before `offset` moved off again, and the
+    // file's last page read whole, as far as the file goes.
     positioned_read read_fully(unsigned char* buffer, std::uint64_t offset, std::size_t wanted) {
-        std::size_t read = 0;
-        if (disk_reads_.load(std::memory_order_relaxed) && offset % disk_alignment == 0 &&
-            wanted % disk_alignment == 0) {
-            const positioned_read direct = read_at(disk_fd_, buffer, wanted, offset);
-            if (direct.error != EINVAL) return direct;
+        if (disk_reads_.load(std::memory_order_relaxed)) {
+            const std::uint64_t first = offset / disk_alignment * disk_alignment;
+            const auto lead = static_cast<std::size_t>(offset - first);
+            const std::size_t pages = (lead + wanted + disk_alignment - 1) / disk_alignment * disk_alignment;
+            const positioned_read direct = read_at(disk_fd_, buffer, pages, first);
+            if (direct.error != EINVAL) {
+                const std::size_t got = std::min(direct.size - std::min(direct.size, lead), wanted);
+                if (lead > 0) std::memmove(buffer, buffer + lead, got);
+                return {got, got < wanted ? direct.error : 0};
+            }
             // The file system opened the file so but takes no such reads.
             disk_reads_.store(false, std::memory_order_relaxed);
-            read = direct.size;
         }
-        const positioned_read rest = read_at(fd_, buffer + read, wanted - read, offset + read);
-        return {read + rest.size, rest.error};
+        return read_at(fd_, buffer, wanted, offset);
     }
 
     int fd_;
@@ -359,7 +392,11 @@ std::optional<stretch_end> count_from_disk(const stretch& part, byte_counts& cou
     const text_file_options& options = part.options;
     if (part.end == unknown_end || part.end <= part.begin || part.end - part.begin < options.min_disk_read_size)
         return std::nullopt;
-    if (!options.disk_read_always && !mostly_out_of_cache(part.fd, part.begin, part.end)) return std::nullopt;
+    // A stretch the cache has room for is read through it, so that the next count finds it
+    // there; one already there is read from there.
+    if (!options.disk_read_always && (!too_long_for_the_cache(part.end - part.begin, options) ||
+                                      !mostly_out_of_cache(part.fd, part.begin, part.end)))
+        return std::nullopt;
     const zk_system::owned_descriptor disk = opened_past_the_cache(part.fd);
     if (!disk) return std::nullopt;
     std::optional<ring_count> count;
@@ -368,7 +405,7 @@ std::optional<stretch_end> count_from_disk(const stretch& part, byte_counts& cou
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // not even the ring
     }
-    if (!count->ring.has_buffers(options.disk_read_always) || !count->start()) return std::nullopt;
+    if (!count->ring.has_buffers() || !count->start()) return std::nullopt;
     if (!count->count_and_report(part.begin, part.ticker)) return stretch_end{stretch_end::kind::stopped, part.begin};
     return count->add_to(counts);
 }

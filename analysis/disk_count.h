@@ -1,9 +1,10 @@
-// Counting a long stretch of a file that is out of the page cache by reading it straight from
-// the disk into buffers of huge pages: the system then neither fills the page cache nor
-// copies out of it, work that would otherwise share a core with the counting. Two threads
-// read the blocks in turn, a few ahead, while the calling thread and at most one more count
-// them, so that neither the disk waits for the counting nor the counting for one reader; a
-// count of one thread has one reader.
+// Counting a long stretch of a file that is out of the page cache and longer than the cache
+// could keep, by reading it straight from the disk into buffers of huge pages: filling the
+// cache with it would only push out what other programs use, and the next count would find
+// it gone all the same; the system then neither fills the cache nor copies out of it. Two
+// threads read the blocks in turn, a few ahead, while the calling thread and at most one more
+// count them, so that neither the disk waits for the counting nor the counting for one
+// reader; a count of one thread has one reader.
 #pragma once
 
 #include "linux_calls.h"
@@ -21,12 +22,13 @@ inline constexpr bool reads_past_the_cache = zk_system::linux_calls;
 // from pages spread evenly over it.
 bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end);
 
-// Takes a stretch long enough, out of the page cache and given buffers in huge pages (all
-// three unless the options say otherwise), on a file that can be read straight from the
-// disk. Bytes before an aligned offset and after the last whole aligned page are read the
-// ordinary way, and so is everything from a read the system refuses to take straight from
-// the disk. A stop asked for through the ticker ends the reading at once. The readers, and
-// the counting threads, are each at most part.threads, fewer when not all can start.
+// Takes a stretch long enough, longer than the share of memory the options leave to the
+// page cache and out of the cache (all three unless the options say otherwise), on a file
+// that can be read straight from the disk. It is read in whole aligned pages, so that not
+// even the file's first and last pages enter the cache, into huge pages where the system has
+// them and ordinary ones elsewhere; from a read the system refuses to take so on, through the
+// cache. A stop asked for through the ticker ends the reading at once. The readers, and the
+// counting threads, are each at most part.threads, fewer when not all can start.
 way_of_counting count_from_disk;
 
 }  // namespace analysis

@@ -19,22 +19,30 @@ struct text_file_options {
     // it are left: out of the page cache a new stretch starts with a short read-ahead, which
     // a short stretch never outgrows, so splits near the end would slow the reading down.
     std::uint64_t min_split_size = std::uint64_t{16} << 20;
-    // A stretch of at least this many bytes that is mostly out of the page cache is read
-    // straight from the disk in blocks of this size (rounded up to whole pages of the disk's
-    // alignment) into a ring of this many buffers, by this many threads, each reading the
-    // next block not yet taken, while at most this many count them. Blocks of 2 MiB read as
-    // fast as larger ones; with two reads in flight the disk never waits for a reader to
-    // wake, and the ring lets the reading run ahead of a count that falls behind for a
-    // moment. A second counting thread is worth its core, as one counts slower than the
-    // disk gives.
+    // A stretch of at least this many bytes that is mostly out of the page cache, and longer
+    // than the cache could keep (below), is read straight from the disk in blocks of this
+    // size (rounded up to whole pages of the disk's alignment) into a ring of this many
+    // buffers, by this many threads, each reading the next block not yet taken, while at
+    // most this many count them. Blocks of 2 MiB read as fast as larger ones; with two reads
+    // in flight the disk never waits for a reader to wake, and the ring lets the reading run
+    // ahead of a count that falls behind for a moment. A second counting thread is worth its
+    // core, as one counts slower than the disk gives.
     std::uint64_t min_disk_read_size = std::uint64_t{64} << 20;
     std::size_t disk_block_size = std::size_t{2} << 20;
     unsigned disk_buffers = 4;
     unsigned disk_readers = 2;
     unsigned disk_counting_threads = 2;
+    // A stretch is read through the page cache, so that counting the file again finds it
+    // there, unless it is longer than this share of the memory the system could give without
+    // taking it from programs (its own estimate, read once, when the first file is counted):
+    // the cache could not keep such a file, so filling it would only push out what other
+    // programs use and still leave the next count a cold one. Half leaves the other half to
+    // the programs that start or grow while the file is kept. Through the cache a cold file
+    // keeps the disk busy with the system's read-ahead of every thread's part.
+    double cache_share = 0.5;
     // Whether a long stretch is read straight from the disk even while it is in the page
-    // cache, and into ordinary pages where the system has no huge pages to give: tests take
-    // that way so on any file and any machine, whatever the memory meanwhile.
+    // cache or the cache has room for it: tests take that way so on any file and any
+    // machine, whatever the memory meanwhile.
     bool disk_read_always = false;
     // How often the counting's watch is asked whether to stop and told the progress. Each
     // time also lets the program look at the console, so a signal or a Ctrl-C stops the

@@ -82,8 +82,8 @@ int fail(const std::string& what) {
 }
 
 // The program's whole count of the file, as its dialogue does it.
-int program_count(const char* name) {
-    analysis::text_file file(name);
+int program_count(const char* name, const analysis::text_file_options& options = {}) {
+    analysis::text_file file(name, options);
     if (file.fail()) return fail(std::string("cannot open ") + name);
     analysis::byte_counts counts{};
     analysis::count_watch ignored;
@@ -93,6 +93,14 @@ int program_count(const char* name) {
     if (!file.eof()) return fail(std::string("read error in ") + name);
     tell(0);
     return counts['a'] < 0 ? 1 : 0;
+}
+
+// The program's options with a share of memory for the page cache that no file fits: a
+// file longer than the memory the system can spare, as the machine has not.
+analysis::text_file_options too_long_for_the_cache() {
+    analysis::text_file_options options;
+    options.cache_share = 0;
+    return options;
 }
 
 int plain_loop(const char* name) {
@@ -401,6 +409,7 @@ int main(int argc, char** argv) {
         if (arguments.size() == 2) {
             const char* file = argv[2];
             if (arguments[0] == "--count") return program_count(file);
+            if (arguments[0] == "--count-past-cache") return program_count(file, too_long_for_the_cache());
             if (arguments[0] == "--plain") return plain_loop(file);
             if (arguments[0] == "--read") return read_floor(file);
             if (arguments[0] == "--pread") return pread_floor(file);

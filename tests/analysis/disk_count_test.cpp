@@ -10,8 +10,10 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +57,15 @@ protected:
         if (fd >= 0) ::close(fd);
     }
     void open_file(const std::string& name) { fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC); }
+    // Opens the file, or skips the test where it cannot be read straight from the disk.
+    void open_to_read_past_the_cache(const std::string& name) {
+        open_file(name);
+        ASSERT_GE(fd, 0);
+        if (!analysis::reads_past_the_cache) GTEST_SKIP() << "this build reads no file past the cache";
+        const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
+        ::close(past_cache);
+    }
 
     scratch_dir dir;
     int fd = -1;
@@ -79,12 +90,8 @@ class disk_count_contents : public opened_file_test, public testing::WithParamIn
 TEST_P(disk_count_contents, agree_with_text_mode_from_any_start) {
     const std::string& raw = GetParam().raw;
     const std::string name = dir.write("f.txt", raw);
-    open_file(name);
-    ASSERT_GE(fd, 0);
-    if (!analysis::reads_past_the_cache) GTEST_SKIP() << "this build reads no file past the cache";
-    const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
-    if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
-    ::close(past_cache);
+    open_to_read_past_the_cache(name);
+    if (IsSkipped() || HasFatalFailure()) return;
     for (const unsigned threads : {1U, 2U, 3U}) {
         for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}}) {
             if (start >= raw.size()) continue;
@@ -134,6 +141,57 @@ TEST_F(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
     EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 0, size));
     EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 12345, size - 1));
 }
+
+// How many pages of the first `size` bytes of the file `fd` are in the page cache.
+std::size_t pages_in_cache(int fd, std::size_t size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) return 0;
+    std::vector<unsigned char> held((size + page - 1) / page);
+    const bool told = ::mincore(mapped, size, held.data()) == 0;
+    ::munmap(mapped, size);
+    std::size_t cached = 0;
+    for (const unsigned char page_held : held) cached += page_held & 1U;
+    return told ? cached : 0;
+}
+
+struct cache_room_case {
+    const char* what;
+    double cache_share;
+    bool left_in_cache;
+};
+
+class disk_count_cache_room : public opened_file_test, public testing::WithParamInterface<cache_room_case> {};
+
+// A cold file the page cache has room for is counted through it and stays there for the next
+// count; one longer than the share of memory the cache may take is read straight from the
+// disk and leaves the cache as it was, not even its last page short of a whole one in it.
+TEST_P(disk_count_cache_room, decides_whether_the_file_stays_in_the_cache) {
+    const std::size_t size = (std::size_t{4} << 20) + 1234;
+    const std::string raw = text_of_size(size);
+    const std::string name = dir.write("f.txt", raw);
+    open_to_read_past_the_cache(name);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(::fsync(fd), 0);
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ASSERT_EQ(pages_in_cache(fd, size), 0U);
+
+    text_file_options options = from_disk(2);
+    options.disk_read_always = false;
+    options.cache_share = GetParam().cache_share;
+    analysis::text_file file(name, options);
+    byte_counts counts{};
+    file.count_rest(counts);
+    EXPECT_TRUE(file.eof());
+    EXPECT_EQ(counts, counts_of(text_mode_data(raw)));
+    const std::size_t pages = (size + 4095) / 4096;
+    EXPECT_EQ(pages_in_cache(fd, size), GetParam().left_in_cache ? pages : 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, disk_count_cache_room,
+                         testing::Values(cache_room_case{"room_for_it", text_file_options{}.cache_share, true},
+                                         cache_room_case{"longer_than_the_share", 1e-12, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // The system's own files take no reads past the cache and tell a size they do not hold: they
 // are read the ordinary way, as far as they go.

@@ -29,6 +29,7 @@ std::unique_ptr<pty_session> start_as_job() {
 // The steering signals job_shell takes.
 constexpr int continue_in_foreground = SIGUSR1;
 constexpr int continue_in_background = SIGUSR2;
+constexpr int stop_by_sigstop = SIGALRM;
 
 std::string stop_report(int stop, int sig) {
     // Appended piece by piece: for 32-bit x86, GCC 12 warns wrongly of an overlapping copy
@@ -81,6 +82,24 @@ TEST(job_control, a_stop_gives_the_terminal_back_and_fg_takes_it_again_with_the_
     ASSERT_TRUE(reaches(*session, [](const vterm_screen& s) { return field_holds(s, "ab"); }, "the typed ab"));
     session->signal(SIGTSTP);
     ASSERT_TRUE(stopped_and_given_back(*session, 1, SIGTSTP));
+    session->signal(continue_in_foreground);
+    ASSERT_TRUE(reaches(*session, form_repainted_with("ab"), "the form repainted"));
+    expect_the_name_to_open(*session, ".txt");
+    EXPECT_TRUE(ends_through_closing_screen(*session));
+    expect_terminal_given_back_below_the_screen(*session);
+}
+
+// kill -STOP: the program cannot give anything back, and the shell puts its own settings
+// back meanwhile; the continue alone tells the program to take the terminal again.
+TEST(job_control, a_stop_it_could_not_see_coming_is_answered_at_the_continue_with_the_whole_screen) {
+    const test_files files;
+    files.write("ab.txt", "abc");
+    const auto session = start_as_job();
+    session->send("ab");
+    ASSERT_TRUE(reaches(*session, [](const vterm_screen& s) { return field_holds(s, "ab"); }, "the typed ab"));
+    session->signal(stop_by_sigstop);
+    ASSERT_TRUE(session->wait_for_text(stop_report(1, SIGSTOP))) << session->screen_dump();
+    ASSERT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
     session->signal(continue_in_foreground);
     ASSERT_TRUE(reaches(*session, form_repainted_with("ab"), "the form repainted"));
     expect_the_name_to_open(*session, ".txt");
@@ -198,20 +217,30 @@ std::vector<ending_signal> ending_signals() {
 INSTANTIATE_TEST_SUITE_P(signals, every_signal, ::testing::ValuesIn(ending_signals()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// As nohup starts a program: a signal ignored from the start stays ignored.
-TEST(every_signal_ignored_at_the_start, stays_ignored) {
+class every_signal_ignored_at_the_start : public ::testing::TestWithParam<ending_signal> {};
+
+// As nohup starts a program, or a shell without job control a background job: a signal
+// ignored from the start stays ignored.
+TEST_P(every_signal_ignored_at_the_start, stays_ignored) {
+    const int sig = GetParam().sig;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction before {};
-    ::sigaction(SIGHUP, &ignore, &before);
+    ::sigaction(sig, &ignore, &before);
     const auto session = start_at_form();
-    ::sigaction(SIGHUP, &before, nullptr);
-    session->signal(SIGHUP);
+    ::sigaction(sig, &before, nullptr);
+    session->signal(sig);
     session->send("x");
     EXPECT_TRUE(reaches(*session, [](const vterm_screen& s) { return field(s) == echoed("x"); }, "the x typed"));
-    session->signal(SIGTERM);
-    EXPECT_EQ(session->wait_exit(), exited_with(128 + SIGTERM));
+    session->signal(sig == SIGTERM ? SIGQUIT : SIGTERM);
+    EXPECT_EQ(session->wait_exit(), exited_with(128 + (sig == SIGTERM ? SIGQUIT : SIGTERM)));
 }
+
+INSTANTIATE_TEST_SUITE_P(signals, every_signal_ignored_at_the_start,
+                         ::testing::Values(ending_signal{"hup", SIGHUP}, ending_signal{"int", SIGINT},
+                                           ending_signal{"quit", SIGQUIT}, ending_signal{"term", SIGTERM},
+                                           ending_signal{"usr1", SIGUSR1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // No core files from the crashes below: only how the program ends matters here.
 class no_core_files : public ::testing::Environment {

@@ -2,10 +2,14 @@
 // program runs in a process group of its own, in the terminal's foreground, and each time it
 // stops the shell takes the terminal back and says so on it ("[zatrzymany 1: 20]": the first
 // stop, by signal 20). The shell leaves the terminal's settings as the job left them, so that
-// a test sees what the job gave back. Signals to the shell steer it: SIGUSR1 continues the job
-// in the foreground (fg), SIGUSR2 in the background (bg); SIGTERM, SIGHUP, SIGINT, SIGQUIT and
-// SIGTSTP are passed on to the job. It ends as the job ends: with its status, or by its signal.
+// a test sees what the job gave back; only a job stopped by SIGSTOP, which could give nothing
+// back, finds the settings the shell started with put back meanwhile, as bash does. Signals to
+// the shell steer it: SIGUSR1 continues the job in the foreground (fg), SIGUSR2 in the
+// background (bg), SIGALRM stops it with SIGSTOP (kill -STOP); SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT and SIGTSTP are passed on to the job. It ends as the job ends: with its status, or
+// by its signal.
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,9 +53,12 @@ int main(int argc, char** argv) {
     // The steering signals and the job's changes are taken in turn by the loop below.
     sigset_t awaited{};
     sigemptyset(&awaited);
-    for (const int sig : {SIGUSR1, SIGUSR2, SIGCHLD}) sigaddset(&awaited, sig);
+    for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGCHLD}) sigaddset(&awaited, sig);
     sigset_t before{};
     ::sigprocmask(SIG_BLOCK, &awaited, &before);
+
+    termios own_settings{};
+    ::tcgetattr(STDIN_FILENO, &own_settings);
 
     job = ::fork();
     if (job < 0) return 2;
@@ -81,11 +88,14 @@ int main(int argc, char** argv) {
             ::kill(-job, SIGCONT);
         } else if (sig == SIGUSR2) {
             ::kill(-job, SIGCONT);
+        } else if (sig == SIGALRM) {
+            ::kill(-job, SIGSTOP);
         } else if (sig == SIGCHLD) {
             int status = 0;
             while (::waitpid(job, &status, WNOHANG | WUNTRACED) == job) {
                 if (!WIFSTOPPED(status)) end_as(status);
                 ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+                if (WSTOPSIG(status) == SIGSTOP) ::tcsetattr(STDIN_FILENO, TCSANOW, &own_settings);
                 say("[zatrzymany " + std::to_string(++stops) + ": " + std::to_string(WSTOPSIG(status)) + "]");
             }
         }

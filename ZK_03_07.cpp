@@ -13,6 +13,7 @@
 #include "cp852_literal.h"
 #include "exit_status.h"
 #include "key_codes.h"
+#include "process_end.h"
 #include "listing_layout.h"
 #include "request.h"
 #include "scaled_quotient.h"
@@ -386,6 +387,11 @@ int main(int argc, char* argv[]) {
 
         // Open; the file is closed on every way out of the pass, with the pass's scope.
         analysis::text_file czytaj_plik(bajty_nazwy_pliku);
+        if (const auto zabraklo = czytaj_plik.shortage()) {
+            // Not a bad name: the user is told what ran out, once the terminal is given back.
+            zk_system::say_at_the_end(*zabraklo);
+            console::end_program(zk_system::exit_status::failure);
+        }
         if (czytaj_plik.fail()) {
             zk_komunikat_nazwa();
             dobry_plik = 0;

@@ -1,5 +1,7 @@
 #include "regular_file.h"
 
+#include "resource_shortage.h"
+
 #include <string>
 #include <utility>
 
@@ -15,7 +17,7 @@ namespace {
 opened_file regular_only(zk_system::owned_descriptor fd) {
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    return {std::move(fd), static_cast<std::uint64_t>(info.st_size)};
+    return {std::move(fd), static_cast<std::uint64_t>(info.st_size), std::nullopt};
 }
 
 // Opened by the name itself, where the system cannot reopen a descriptor: the kind is looked
@@ -32,9 +34,7 @@ opened_file opened_without_waiting(const std::string& path) {
     return file;
 }
 
-}  // namespace
-
-opened_file open_regular_file(std::string_view name) {
+opened_file opened_by_name(std::string_view name) {
     // A zero byte would end the name early and open another file.
     if (name.empty() || name.find('\0') != std::string_view::npos) return {};
     const std::string path(name);
@@ -53,6 +53,15 @@ opened_file open_regular_file(std::string_view name) {
     if (fd || errno != ENOENT) return regular_only(std::move(fd));
 #endif
     return opened_without_waiting(path);
+}
+
+}  // namespace
+
+opened_file open_regular_file(std::string_view name) {
+    errno = 0;
+    opened_file file = opened_by_name(name);
+    if (!file.fd) file.shortage = zk_system::shortage_behind(errno);
+    return file;
 }
 
 }  // namespace analysis

@@ -6,6 +6,7 @@
 #include "owned_descriptor.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace analysis {
@@ -13,6 +14,8 @@ namespace analysis {
 struct opened_file {
     zk_system::owned_descriptor fd;  // none when the name is no regular file that opens
     std::uint64_t size = 0;          // the size the system gave on opening
+    // What ran out, when that is why nothing opened: the name may be good.
+    std::optional<std::string_view> shortage;
 };
 
 // The name is the system's bytes as they are; an empty one, or one that holds a zero byte,

@@ -18,6 +18,7 @@ namespace analysis {
 text_file::text_file(std::string_view name, const text_file_options& options) : options_(options) {
     opened_file file = open_regular_file(name);
     fd_ = std::move(file.fd);
+    shortage_ = file.shortage;
     size_ = file.size;
     failed_ = !fd_;
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace analysis {
@@ -23,6 +24,9 @@ public:
     explicit text_file(std::string_view name, const text_file_options& options = {});
 
     bool fail() const { return failed_; }
+    // What ran out, when that kept the file from opening (the name may be good): said to the
+    // user, not taken for a bad name.
+    std::optional<std::string_view> shortage() const { return shortage_; }
     bool eof() const { return at_end_; }
 
     // The next byte of the data into `byte`; false when none is left or reading failed.
@@ -43,6 +47,7 @@ private:
     void end_data() { failed_ = at_end_ = true; }
 
     zk_system::owned_descriptor fd_;
+    std::optional<std::string_view> shortage_;
     bool failed_ = false;
     bool at_end_ = false;
     text_file_options options_;

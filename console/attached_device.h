@@ -2,14 +2,12 @@
 // part of every session (session.h) that is the same whatever the device.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "character_set.h"
 #include "device.h"
-#include "invoked_name.h"
 #include "process_end.h"
 #include "result.h"
 #include "standard_input.h"
@@ -21,7 +19,7 @@ namespace console {
 template <class opened_device>
 std::unique_ptr<opened_device> opened_or_ended(zk_system::result<std::unique_ptr<opened_device>, std::string> opened) {
     if (!opened) {
-        std::fprintf(stderr, "%s: %s\n", zk_system::invoked_name(), opened.failure().c_str());
+        zk_system::say_at_the_end(opened.failure());
         zk_system::end_process(zk_system::exit_status::failure);
     }
     return std::move(opened.value());

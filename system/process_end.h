@@ -3,15 +3,30 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "exit_status.h"
+#include "invoked_name.h"
 
 namespace zk_system {
 
 // Ends the process with `status` at once: the stack is not unwound, so whoever calls this has
 // given back what must not stay as it is (the terminal) first.
-[[noreturn]] inline void end_process(exit_status status) { std::exit(status_code(status)); }
+// What made the program end, where the screen does not say it: a line for the error output,
+// written as the process ends, once the terminal is given back.
+inline std::string& last_words() {
+    static std::string words;
+    return words;
+}
+inline void say_at_the_end(std::string_view words) { last_words() = words; }
+
+[[noreturn]] inline void end_process(exit_status status) {
+    if (!last_words().empty()) std::fprintf(stderr, "%s: %s\n", invoked_name(), last_words().c_str());
+    std::exit(status_code(status));
+}
 
 // The same from a signal handler, where nothing but async-signal-safe calls may run: no
 // exit handlers, no buffers flushed.

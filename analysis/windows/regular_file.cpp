@@ -55,7 +55,7 @@ opened_file open_regular_file(std::string_view name) {
         CloseHandle(file);
         return {};
     }
-    return {zk_system::owned_descriptor(fd), static_cast<std::uint64_t>(size.QuadPart)};
+    return {zk_system::owned_descriptor(fd), static_cast<std::uint64_t>(size.QuadPart), std::nullopt};
 }
 
 }  // namespace analysis

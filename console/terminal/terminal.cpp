@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "process_end.h"
+#include "resource_shortage.h"
+#include "stack_room.h"
 #include "terminfo_controls.h"
 #include "utf8_decoder.h"
 
@@ -45,6 +47,15 @@ std::string clear_screen(const terminal_controls& controls) {
 constexpr char ctrl_c = '\x03';
 
 constexpr std::string_view no_terminal_for_keys = "brak terminala, z którego można czytać klawisze";
+
+// Reading the terminal's description takes about 100 KiB of stack; twice that leaves room.
+constexpr std::size_t stack_needed = 256 * 1024;
+
+// Why the terminal could not be had after a call failed with `error`: what ran out, when
+// that is what stopped it.
+std::string_view no_terminal_because(int error) {
+    return zk_system::shortage_behind(error).value_or(no_terminal_for_keys);
+}
 
 // A sequence that has begun gets this long for its remaining bytes.
 constexpr int sequence_wait_ms = 25;
@@ -107,10 +118,11 @@ struct terminal::saved_state {
 zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
     const character_set characters = character_set::of_locale();
     const auto give_up = [&](std::string_view reason) { return zk_system::failed{characters.from_utf8(reason)}; };
+    if (const auto too_small = zk_system::make_room_on_stack(stack_needed)) return give_up(*too_small);
     descriptors fds{{}, {}, 0, 1};
     if (!::isatty(0)) {
         fds.opened_input = zk_system::owned_descriptor(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
-        if (!fds.opened_input) return give_up(no_terminal_for_keys);
+        if (!fds.opened_input) return give_up(no_terminal_because(errno));
         fds.input_fd = fds.opened_input.get();
     }
     if (!::isatty(1)) {
@@ -128,7 +140,7 @@ zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
                        "×" + std::to_string(screen_height) + "; potrzebny terminal pełnoekranowy (np. xterm)");
     }
     // Last, once nothing else can give up: a terminal not opened leaves no handlers behind.
-    if (!signal_watch::start()) return give_up(no_terminal_for_keys);
+    if (!signal_watch::start()) return give_up(no_terminal_because(errno));
     std::unique_ptr<terminal> t(new terminal(std::move(fds), std::move(description.controls), characters));
     t->saved_ = std::move(saved);
     if (!t->take()) return give_up(no_terminal_for_keys);

@@ -1,5 +1,7 @@
 // A count that cannot have the threads or the memory it would take counts with fewer, down
-// to one thread, and shows the same numbers; the dialogue goes on as after any count.
+// to one thread, and shows the same numbers; the dialogue goes on as after any count. What the
+// program cannot do without (descriptors for its terminal and the file, room on its stack)
+// ends it with a line that says what ran out.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,5 +91,51 @@ INSTANTIATE_TEST_SUITE_P(cases, counting_under_a_limit,
                                            limit_case{"no_thread", one_process_limit()},
                                            limit_case{"no_thread_out_of_the_page_cache", one_process_limit(), true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A limit the program cannot work under: the command that sets it, whether the name of a file
+// is typed before it runs out, and what the program says then.
+struct shortage_case {
+    const char* what;
+    std::vector<std::string> command;
+    bool at_the_file;
+    std::string_view said;
+};
+
+void PrintTo(const shortage_case& c, std::ostream* out) { *out << c.what; }
+
+class running_short : public ::testing::TestWithParam<shortage_case> {};
+
+TEST_P(running_short, says_what_ran_out_and_ends_with_1_the_terminal_given_back) {
+    const shortage_case& c = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+    if (c.command.back().starts_with("--stack")) GTEST_SKIP() << "the sanitizer itself needs more stack";
+#endif
+    const test_files files;
+    files.write("a.txt", "abc");
+    std::vector<std::string> arguments(c.command.begin() + 1, c.command.end());
+    arguments.emplace_back(program_under_test());
+    pty_session::options how;
+    how.arguments = arguments;
+    std::unique_ptr<pty_session> session;
+    if (c.at_the_file) {
+        session = start_at_form(c.command.front(), how);
+        session->send("a.txt\r");
+    } else {
+        session = std::make_unique<pty_session>(c.command.front(), how);
+    }
+    EXPECT_EQ(session->wait_exit(), test_support::exited_with(1)) << session->screen_dump();
+    EXPECT_NE(session->output().find(c.said), std::string::npos) << session->output();
+    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
+}
+
+constexpr std::string_view descriptors_ran_out = "wyczerpany limit otwartych plików procesu (ulimit -n)";
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, running_short,
+    ::testing::Values(
+        shortage_case{"descriptors_for_the_terminal", {"/usr/bin/prlimit", "--nofile=4"}, false, descriptors_ran_out},
+        shortage_case{"descriptors_for_the_file", {"/usr/bin/prlimit", "--nofile=5"}, true, descriptors_ran_out},
+        shortage_case{"room_on_the_stack", {"/usr/bin/prlimit", "--stack=65536"}, false, "za mały stos"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -181,6 +181,9 @@ pty_session::pty_session(const std::string& program, const options& how) : scree
         ::dup2(input >= 0 ? input : slave, 0);
         ::dup2(output >= 0 ? output : slave, 1);
         ::dup2(slave, 2);
+        // Only the three standard descriptors, as a login leaves them: not the pty's own, nor
+        // any the test runner left open.
+        ::closefrom(3);
         ::signal(SIGPIPE, SIG_DFL);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         ::_exit(127);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
+#include <termios.h>
 
 #include <chrono>
 #include <csignal>
@@ -100,6 +101,40 @@ INSTANTIATE_TEST_SUITE_P(waits, terminal_gone,
                                            hangup_case{"at_the_pipe_wait", hangup_wait::name_piped},
                                            hangup_case{"during_the_count", hangup_wait::count}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- A terminal whose settings calls fail --------------------------------------------
+
+// The program with its terminal's settings calls failing as `fault` says (settings_fault.cpp).
+pty_session::options with_settings_fault(const std::string& fault) {
+    pty_session::options how;
+    // The sanitizers' runtime would otherwise insist on being the first library loaded.
+    how.environment = {std::string("LD_PRELOAD=") + ZK_SETTINGS_FAULT, "ZK_SETTINGS_FAULT=" + fault,
+                       "ASAN_OPTIONS=verify_asan_link_order=0"};
+    return how;
+}
+
+TEST(terminal_settings, a_call_a_signal_interrupts_is_made_again) {
+    const auto session = start_at_form(with_settings_fault("interrupted"));
+    EXPECT_EQ(session->settings().c_lflag & (ICANON | ECHO), 0U) << "the terminal still edits lines and echoes";
+    session->send(ctrl_z);  // the input ends: the end prompt
+    EXPECT_TRUE(ends_through_closing_screen(*session));
+    EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
+}
+
+TEST(terminal_settings, a_terminal_that_refuses_them_is_no_terminal_to_draw_on) {
+    pty_session session(program_under_test(), with_settings_fault("refused"));
+    EXPECT_EQ(session.wait_exit(), exited_with(1)) << session.screen_dump();
+    EXPECT_NE(session.output().find("brak terminala"), std::string::npos) << session.output();
+}
+
+// A terminal left raw is no success: the status says the terminal went away meanwhile.
+TEST(terminal_settings, settings_that_cannot_be_given_back_are_a_hangup_not_a_success) {
+    const auto session = start_at_form(with_settings_fault("refused_after_the_first"));
+    session->send(ctrl_z);  // the input ends: the end prompt
+    ASSERT_TRUE(esc_to_closing_screen(*session));
+    session->send(" ");
+    EXPECT_EQ(session->wait_exit(), exited_with(128 + SIGHUP)) << session->screen_dump();
+}
 
 // --- A signal while a call does not return ---------------------------------------------
 

@@ -1,19 +1,29 @@
 // The counting's goals as a user meets them: every figure is a fresh process that counts one
 // file and exits, timed from outside, restricted to one core, two cores or all of them, with
-// its peak resident memory. Each round runs every measurement once, in the same order, and
-// the medians of the rounds give the ratios that the goals are stated in:
-//   1. one core: the program's count of 1 GiB at most 0.9x the plain loop (plain_count.h);
-//   2. two cores: at most 0.5x the plain loop on one core;
-//   3. all cores: at most 0.7x one thread's plain read() of the file, shown beside the
-//      floor of reading it with a thread for each core and beside the memory's bandwidth;
-//   4. a file out of the page cache counted at least as fast as cat reads it, on one core
-//      and on all, each round's count against the cat run beside it;
-//   5. a 4 KiB and a 1 MiB file counted without starting a thread;
-//   6. the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
+// its peak resident memory. Each round starts by reading the file once, so that every warm
+// figure finds it in the page cache, then runs every measurement once, in the same order;
+// each goal is a ratio of two figures of the same round, and its median and spread over the
+// rounds are printed:
+//   1. the second count of a file that fits in memory, all cores, right after its first
+//      count out of the page cache: at most 1.5x the count of it warm;
+//   2. the first count of a cold file, one core and all cores: at most 1.0x cat, paired in
+//      each round, and no round above 1.1x;
+//   3. a file longer than the page cache could keep (the share of memory set to none) read
+//      straight from the disk: the cache left as it was, and at most 1.0x cat;
+//   4. one core, warm: at most 1.0x the pair-table plain loop and 0.7x the four-table one
+//      (plain_count.h);
+//   5. two cores, warm: at most 0.5x the pair-table loop on one core;
+//   6. all cores, warm: at most 2.0x the floor of reading the file with a thread for each
+//      core, and 0.7x one thread's plain read() of it;
+//   7. peak memory of every count, the program's own process in a pseudo-terminal among
+//      them, at most 16 MiB;
+//   8. a 4 KiB and a 1 MiB file counted without starting a thread;
+//   9. the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
 #include "parallel_count.h"
 #include "plain_count.h"
+#include "pty_session.h"
 #include "sample_files.h"
 #include "text_file.h"
 
@@ -21,6 +31,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +57,7 @@ std::atomic<int> threads_started{0};
 
 }  // namespace
 
-// Every thread the process starts passes here, std::thread's included: goal 5 counts them.
+// Every thread the process starts passes here, std::thread's included: goal 8 counts them.
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                               void* argument) {
     using create_function = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
@@ -103,11 +114,12 @@ analysis::text_file_options too_long_for_the_cache() {
     return options;
 }
 
+template <typename byte_tables>
 int plain_loop(const char* name) {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(std::string("cannot open ") + name);
     plain_count::counts counts{};
-    const bool read = plain_count::count_file(fd, counts);
+    const bool read = plain_count::count_file<byte_tables>(fd, counts);
     ::close(fd);
     if (!read) return fail(std::string("read error in ") + name);
     tell(0);
@@ -188,7 +200,7 @@ std::string self_path() {
 struct process_figures {
     double seconds = 0;  // wall time from start to exit, or the time it measured inside
     double cores_used = 0;  // processor time over wall time: below the cores given, others took them
-    long peak_kib = 0;
+    long peak_kib = 0;  // as the process told it: its own peak after it started, 0 when it did not tell
     int threads = 0;
 };
 
@@ -248,6 +260,33 @@ process_figures run(const std::vector<std::string>& arguments, unsigned cores, b
     return figures;
 }
 
+// The peak resident memory of a running process, in KiB, as the system keeps it for the
+// program it runs now (what ran in its place before exec is not in it).
+long peak_resident_kib_of(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// The real program, started in a pseudo-terminal with the file named on its command line and
+// past its opening screen, until its screen shows the counted file's total: the time from
+// the key that leaves the opening screen, the drawing included, and its peak memory, read
+// while it shows the listing.
+process_figures program_in_terminal(const std::string& name) {
+    test_support::pty_options how;
+    how.arguments = {name};
+    test_support::pty_session session(ZK_BINARY, how);
+    if (!session.wait_for_text("naciśnij klawisz")) throw std::runtime_error("the program in the terminal did not start");
+    const auto start = std::chrono::steady_clock::now();
+    session.send(" ");
+    if (!session.wait_until([](const auto& s) { return s.row_holds(6, "Ilość znaków:"); }, std::chrono::seconds(120)))
+        throw std::runtime_error("the program in the terminal never showed its total:\n" + session.screen_dump());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {seconds, 0, peak_resident_kib_of(session.pid()), 0};
+}
+
 // Drops the file from the page cache; it was written back when it was made.
 void drop_from_cache(const std::string& name) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -261,13 +300,46 @@ void write_back(const std::string& name) {
     ::close(fd);
 }
 
-// One measurement: how to run it, on how many cores, whether the file is dropped first.
+// Reads the whole file once, so that the page cache holds it.
+void read_into_cache(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + name);
+    read_stretch(fd, 0, static_cast<std::uint64_t>(::lseek(fd, 0, SEEK_END)), plain_count::read_size);
+    ::close(fd);
+}
+
+// The share of the file's pages in the page cache now, 0 to 1.
+double share_in_cache(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + name);
+    const auto size = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapped == MAP_FAILED) throw std::runtime_error("cannot map " + name);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> held((size + page - 1) / page);
+    const int told = ::mincore(mapped, size, held.data());
+    ::munmap(mapped, size);
+    if (told != 0) throw std::runtime_error("cannot tell what of " + name + " is in the cache");
+    std::size_t cached = 0;
+    for (const unsigned char page_held : held) cached += page_held & 1U;
+    return static_cast<double>(cached) / static_cast<double>(held.size());
+}
+
+// How a measurement finds the file: in the page cache, dropped from it first, or as the
+// measurement before it left it (run right after that one, in every order of the round).
+enum class start_state { warm, cold, as_left };
+
+// One measurement: how to run it, on how many cores, how it finds the file, and whether the
+// share of the file left in the page cache after it is kept.
 struct measurement {
     std::string name;
     std::vector<std::string> arguments;
     unsigned cores;
-    bool cold;
+    start_state finds;
     bool tells;
+    bool looks_at_cache = false;
+    bool in_terminal = false;
 };
 
 double median_of(std::vector<double> values) {
@@ -278,6 +350,7 @@ double median_of(std::vector<double> values) {
 struct results {
     std::vector<double> seconds;
     std::vector<double> cores_used;
+    std::vector<double> left_in_cache;
     long peak_kib = 0;
     int most_threads = 0;
 
@@ -290,26 +363,40 @@ std::string mib_text(long kib_count) {
     return text;
 }
 
-// The plan in the order of one round. Each cold pair (cat, then the program) goes the other
-// way round every second round, so that what the first of them leaves in the disk's own
-// cache favours neither.
-std::vector<measurement> order_of_round(std::vector<measurement> plan, int round) {
+// The plan in the order of one round. Each cold pair (cat, then the program with what runs
+// right after it) goes the other way round every second round, so that what the first of
+// them leaves in the disk's own cache favours neither.
+std::vector<measurement> order_of_round(const std::vector<measurement>& plan, int round) {
+    std::vector<std::vector<measurement>> runs_together;
+    for (const measurement& m : plan) {
+        if (m.finds == start_state::as_left && !runs_together.empty()) runs_together.back().push_back(m);
+        else runs_together.push_back({m});
+    }
     if (round % 2 == 1)
-        for (std::size_t i = 0; i + 1 < plan.size(); ++i)
-            if (plan[i].cold && plan[i + 1].cold) {
-                std::swap(plan[i], plan[i + 1]);
+        for (std::size_t i = 0; i + 1 < runs_together.size(); ++i)
+            if (runs_together[i].front().finds == start_state::cold && runs_together[i + 1].front().finds == start_state::cold) {
+                std::swap(runs_together[i], runs_together[i + 1]);
                 ++i;
             }
-    return plan;
+    std::vector<measurement> ordered;
+    for (const std::vector<measurement>& together : runs_together) ordered.insert(ordered.end(), together.begin(), together.end());
+    return ordered;
 }
 
-// The median over the rounds of `first`'s time over `second`'s in the same round: the disk's
-// speed drifts from one minute to the next, and a pair run back to back meets the same.
-double paired_ratio(const results& first, const results& second) {
+// A goal's ratio over the rounds: its median, and the lowest and highest of the rounds.
+struct ratio_spread {
+    double median = 0;
+    double lowest = 0;
+    double highest = 0;
+};
+
+// `first`'s time over `second`'s in each round: the disk's speed and the other programs' load
+// drift from one minute to the next, and a pair run in the same round meets the same.
+ratio_spread paired_ratio(const results& first, const results& second) {
     std::vector<double> ratios;
     for (std::size_t round = 0; round < first.seconds.size(); ++round)
         ratios.push_back(first.seconds[round] / second.seconds[round]);
-    return median_of(ratios);
+    return {median_of(ratios), *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end())};
 }
 
 int drive(int rounds, std::uint64_t size) {
@@ -321,31 +408,39 @@ int drive(int rounds, std::uint64_t size) {
     const std::string self = self_path();
     const std::string cat = "/bin/cat";
     const unsigned all = 0;
+    using enum start_state;
 
     const std::vector<measurement> plan = {
-        {"plain loop, 1 core", {self, "--plain", big}, 1, false, true},
-        {"program, 1 core", {self, "--count", big}, 1, false, true},
-        {"program, 2 cores", {self, "--count", big}, 2, false, true},
-        {"program, all cores", {self, "--count", big}, all, false, true},
-        {"listing for scripts, all cores", {ZK_BINARY, "--list", big}, all, false, false},
-        {"read() floor, 1 thread", {self, "--read", big}, all, false, true},
-        {"pread floor, all cores", {self, "--pread", big}, all, false, true},
-        {"memchr over memory, all cores", {self, "--memory", std::to_string(size)}, all, false, true},
-        {"cold: cat, 1 core", {cat, big}, 1, true, false},
-        {"cold: program, 1 core", {self, "--count", big}, 1, true, true},
-        {"cold: cat, all cores", {cat, big}, all, true, false},
-        {"cold: program, all cores", {self, "--count", big}, all, true, true},
-        {"4 KiB file, program", {self, "--count", small}, all, false, true},
-        {"1 MiB file, program", {self, "--count", medium}, all, false, true},
+        {"plain loop, four tables, 1 core", {self, "--plain", big}, 1, warm, true},
+        {"plain loop, pair table, 1 core", {self, "--plain-pairs", big}, 1, warm, true},
+        {"program, 1 core", {self, "--count", big}, 1, warm, true},
+        {"program, 2 cores", {self, "--count", big}, 2, warm, true},
+        {"program, all cores", {self, "--count", big}, all, warm, true},
+        {"program in a terminal, all cores", {ZK_BINARY, big}, all, warm, false, false, true},
+        {"listing for scripts, all cores", {ZK_BINARY, "--list", big}, all, warm, false},
+        {"read() floor, 1 thread", {self, "--read", big}, all, warm, true},
+        {"pread floor, all cores", {self, "--pread", big}, all, warm, true},
+        {"memchr over memory, all cores", {self, "--memory", std::to_string(size)}, all, warm, true},
+        {"4 KiB file, program", {self, "--count", small}, all, warm, true},
+        {"1 MiB file, program", {self, "--count", medium}, all, warm, true},
+        {"cold: cat, 1 core", {cat, big}, 1, cold, false},
+        {"cold: program, 1 core", {self, "--count", big}, 1, cold, true, true},
+        {"cold: cat, all cores", {cat, big}, all, cold, false},
+        {"cold: program, all cores", {self, "--count", big}, all, cold, true, true},
+        {"second count, all cores", {self, "--count", big}, all, as_left, true},
+        {"cold: cat, all cores, again", {cat, big}, all, cold, false},
+        {"cold, past the cache: program", {self, "--count-past-cache", big}, all, cold, true, true},
     };
     std::map<std::string, results> measured;
     for (int round = 0; round < rounds; ++round) {
+        read_into_cache(big);
         for (const measurement& m : order_of_round(plan, round)) {
-            if (m.cold) drop_from_cache(m.arguments.back());
-            const process_figures figures = run(m.arguments, m.cores, m.tells);
+            if (m.finds == cold) drop_from_cache(big);
+            const process_figures figures = m.in_terminal ? program_in_terminal(big) : run(m.arguments, m.cores, m.tells);
             results& r = measured[m.name];
             r.seconds.push_back(figures.seconds);
             r.cores_used.push_back(figures.cores_used);
+            if (m.looks_at_cache) r.left_in_cache.push_back(share_in_cache(big));
             r.peak_kib = std::max(r.peak_kib, figures.peak_kib);
             r.most_threads = std::max(r.most_threads, figures.threads);
         }
@@ -356,48 +451,64 @@ int drive(int rounds, std::uint64_t size) {
                 size >= bench_files::gib ? (std::to_string(size / bench_files::gib) + " GiB").c_str()
                                          : (std::to_string(size / mib) + " MiB").c_str(),
                 analysis::usable_cores(), rounds);
-    std::printf("  %-32s %10s %11s %12s %8s\n", "what", "seconds", "cores used", "peak memory", "threads");
+    std::printf("  %-34s %9s %10s %12s %8s %9s\n", "what", "seconds", "cores used", "peak memory", "threads", "cached");
     for (const measurement& m : plan) {
         const results& r = measured[m.name];
-        std::printf("  %-32s %10.4f %11.2f %12s %8s\n", m.name.c_str(), r.median(), median_of(r.cores_used),
-                    m.tells ? mib_text(r.peak_kib).c_str() : "", m.tells ? std::to_string(r.most_threads).c_str() : "");
+        char cached[16] = "";
+        if (m.looks_at_cache) std::snprintf(cached, sizeof cached, "%.0f%%", 100 * median_of(r.left_in_cache));
+        std::printf("  %-34s %9.4f %10s %12s %8s %9s\n", m.name.c_str(), r.median(),
+                    m.in_terminal ? "" : std::to_string(median_of(r.cores_used)).substr(0, 4).c_str(),
+                    r.peak_kib > 0 ? mib_text(r.peak_kib).c_str() : "", m.tells ? std::to_string(r.most_threads).c_str() : "",
+                    cached);
     }
     std::printf("  (cores used: processor time over wall time; fewer than the cores given means other\n"
-                "  programs had them meanwhile, and the time is longer than on a quiet machine)\n");
+                "  programs had them meanwhile. cached: the share of the file in the page cache right\n"
+                "  after the count. The program in a terminal is timed from the key that leaves its opening\n"
+                "  screen to the total on its screen.)\n");
 
-    const auto median = [&](const char* name) { return measured[name].median(); };
     bool all_hold = true;
-    const auto goal = [&](const char* what, double ratio, double limit) {
-        const bool holds = ratio <= limit;
+    const auto judge = [&](const char* what, const std::string& measured_text, bool holds, const char* limit) {
         all_hold = all_hold && holds;
-        std::printf("  %-56s %6.2fx  (at most %.2fx)  %s\n", what, ratio, limit, holds ? "holds" : "MISSED");
+        std::printf("  %-58s %-24s %-22s %s\n", what, measured_text.c_str(), limit, holds ? "holds" : "MISSED");
     };
-    std::printf("\nGoals:\n");
-    goal("1. one core: program / plain loop", median("program, 1 core") / median("plain loop, 1 core"), 0.9);
-    goal("2. two cores: program / plain loop on one core", median("program, 2 cores") / median("plain loop, 1 core"), 0.5);
-    goal("3. all cores: program / one thread's read()", median("program, all cores") / median("read() floor, 1 thread"), 0.7);
-    goal("4. cold, one core: program / cat, paired in each round",
-         paired_ratio(measured["cold: program, 1 core"], measured["cold: cat, 1 core"]), 1.0);
-    goal("4. cold, all cores: program / cat, paired in each round",
-         paired_ratio(measured["cold: program, all cores"], measured["cold: cat, all cores"]), 1.0);
-    goal("6. all cores: listing for scripts / the screen's count, paired",
-         paired_ratio(measured["listing for scripts, all cores"], measured["program, all cores"]), 1.05);
-    const int small_threads = std::max(measured["4 KiB file, program"].most_threads, measured["1 MiB file, program"].most_threads);
-    std::printf("  %-56s %6d    (none)            %s\n", "5. threads started for a 4 KiB and a 1 MiB file", small_threads,
-                small_threads == 0 ? "holds" : "MISSED");
-    all_hold = all_hold && small_threads == 0;
+    const auto goal = [&](const char* what, const char* first, const char* second, double limit, double round_limit = 0) {
+        const ratio_spread ratio = paired_ratio(measured[first], measured[second]);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2fx (%.2f-%.2f)", ratio.median, ratio.lowest, ratio.highest);
+        char limit_text[64];
+        if (round_limit > 0) std::snprintf(limit_text, sizeof limit_text, "<= %.2fx, each <= %.2fx", limit, round_limit);
+        else std::snprintf(limit_text, sizeof limit_text, "<= %.2fx", limit);
+        judge(what, text, ratio.median <= limit && (round_limit == 0 || ratio.highest <= round_limit), limit_text);
+    };
+    std::printf("\nGoals, each a ratio paired in every round: median (lowest-highest):\n");
+    goal("1. second count of a cold file / warm count, all cores", "second count, all cores", "program, all cores", 1.5);
+    goal("2. cold, one core: program / cat", "cold: program, 1 core", "cold: cat, 1 core", 1.0, 1.1);
+    goal("2. cold, all cores: program / cat", "cold: program, all cores", "cold: cat, all cores", 1.0, 1.1);
+    goal("3. past the cache, all cores: program / cat", "cold, past the cache: program", "cold: cat, all cores, again", 1.0);
+    const double left = *std::max_element(measured["cold, past the cache: program"].left_in_cache.begin(),
+                                          measured["cold, past the cache: program"].left_in_cache.end());
+    char left_text[32];
+    std::snprintf(left_text, sizeof left_text, "%.3f%% at most", 100 * left);
+    judge("3. past the cache: the file in the page cache after it", left_text, left == 0, "none, as before it");
+    goal("4. one core: program / pair-table plain loop", "program, 1 core", "plain loop, pair table, 1 core", 1.0);
+    goal("4. one core: program / four-table plain loop", "program, 1 core", "plain loop, four tables, 1 core", 0.7);
+    goal("5. two cores: program / pair-table loop on one core", "program, 2 cores", "plain loop, pair table, 1 core", 0.5);
+    goal("6. all cores: program / pread floor on all cores", "program, all cores", "pread floor, all cores", 2.0);
+    goal("6. all cores: program / one thread's read()", "program, all cores", "read() floor, 1 thread", 0.7);
     long peak = 0;
     for (const measurement& m : plan)
-        if (m.arguments[1] == "--count") peak = std::max(peak, measured[m.name].peak_kib);
+        if (m.arguments[1].rfind("--count", 0) == 0 || m.in_terminal) peak = std::max(peak, measured[m.name].peak_kib);
     constexpr long memory_limit_kib = 16L * 1024;
-    std::printf("  %-56s %10s  (at most 16 MiB)  %s\n", "peak memory of every count", mib_text(peak).c_str(),
-                peak <= memory_limit_kib ? "holds" : "MISSED");
-    all_hold = all_hold && peak <= memory_limit_kib;
+    judge("7. peak memory of every count, the terminal's included", mib_text(peak), peak <= memory_limit_kib, "<= 16 MiB");
+    const int small_threads = std::max(measured["4 KiB file, program"].most_threads, measured["1 MiB file, program"].most_threads);
+    judge("8. threads started for a 4 KiB and a 1 MiB file", std::to_string(small_threads), small_threads == 0, "none");
+    goal("9. all cores: listing for scripts / the screen's count", "listing for scripts, all cores", "program, all cores", 1.05);
 
-    std::printf("\nAll cores, beside the floors:\n");
-    std::printf("  program / pread floor on all cores: %.2fx\n", median("program, all cores") / median("pread floor, all cores"));
-    std::printf("  program / memchr over memory on all cores: %.2fx\n",
-                median("program, all cores") / median("memchr over memory, all cores"));
+    std::printf("\nThe program in a terminal beside this benchmark's count of the same file, all cores: %s against %s\n",
+                mib_text(measured["program in a terminal, all cores"].peak_kib).c_str(),
+                mib_text(measured["program, all cores"].peak_kib).c_str());
+    std::printf("All cores, beside the memory: program / memchr over memory on all cores: %.2fx\n",
+                paired_ratio(measured["program, all cores"], measured["memchr over memory, all cores"]).median);
     return all_hold ? 0 : 2;
 }
 
@@ -410,12 +521,13 @@ int main(int argc, char** argv) {
             const char* file = argv[2];
             if (arguments[0] == "--count") return program_count(file);
             if (arguments[0] == "--count-past-cache") return program_count(file, too_long_for_the_cache());
-            if (arguments[0] == "--plain") return plain_loop(file);
+            if (arguments[0] == "--plain") return plain_loop<plain_count::four_tables>(file);
+            if (arguments[0] == "--plain-pairs") return plain_loop<plain_count::pair_table>(file);
             if (arguments[0] == "--read") return read_floor(file);
             if (arguments[0] == "--pread") return pread_floor(file);
             if (arguments[0] == "--memory") return memory_pass(std::stoull(arguments[1]));
         }
-        int rounds = 7;
+        int rounds = 5;
         std::uint64_t size = bench_files::gib;
         for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
             if (arguments[i] == "--rounds") rounds = std::max(1, std::stoi(arguments[i + 1]));

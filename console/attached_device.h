@@ -22,6 +22,7 @@ std::unique_ptr<opened_device> opened_or_ended(zk_system::result<std::unique_ptr
         zk_system::say_at_the_end(opened.failure());
         zk_system::end_process(zk_system::exit_status::failure);
     }
+    // cppcheck-suppress returnStdMoveLocal ; value() is a reference into the result: only a move empties it
     return std::move(opened.value());
 }
 

@@ -65,7 +65,9 @@ std::optional<key> console_key_reader::read(const console_key_event& event) {
     first_half_ = 0;
     if (is_second_half(unit)) {
         if (first == 0) return std::nullopt;  // half a character is none
-        return character_key(0x10000 + ((char32_t{first} - 0xD800) << 10) + (char32_t{unit} - 0xDC00));
+        const char32_t high_bits = char32_t{first} - char32_t{0xD800};
+        const char32_t low_bits = char32_t{unit} - char32_t{0xDC00};
+        return character_key(char32_t{0x10000} + (high_bits << 10) + low_bits);
     }
     return character_key(unit);
 }

@@ -61,7 +61,7 @@ protected:
         files.write("dwie_strony.txt", "abcdefghijklmnopqrst\xA5\x86\r\n");
         // Codes A to D and a to z, 30 rows: three pages of the listing.
         std::string alphabet;
-        for (char c = 'a'; c <= 'z'; ++c) alphabet.append(static_cast<std::size_t>(c - 'a' + 1), c);
+        for (char c = 'a'; c <= 'z'; ++c) alphabet.append(static_cast<std::size_t>(c - 'a') + 1, c);
         files.write("alfabet.txt", alphabet + "ABCD");
     }
 

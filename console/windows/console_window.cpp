@@ -47,17 +47,36 @@ void write_text(HANDLE output, std::wstring_view text) {
     WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-}  // namespace
-
-struct console_window::console_state {
+// The console's handles and its modes, cursor and colours as the program found them.
+struct found_console {
     HANDLE input = INVALID_HANDLE_VALUE;
     HANDLE output = INVALID_HANDLE_VALUE;
-    // As the console was found.
     DWORD input_mode = 0;
     DWORD output_mode = 0;
     CONSOLE_CURSOR_INFO cursor{};
     WORD attributes = plain_attributes;
+};
 
+void give_back_modes(const found_console& found) {
+    SetConsoleTextAttribute(found.output, found.attributes);
+    SetConsoleCursorInfo(found.output, &found.cursor);
+    SetConsoleMode(found.input, found.input_mode);
+    SetConsoleMode(found.output, found.output_mode);
+}
+
+// While the console is held: a crash gives its modes back before the system ends the process,
+// so that the shell after it reads lines and echoes them again.
+const found_console* held_console = nullptr;
+LPTOP_LEVEL_EXCEPTION_FILTER previous_crash_filter = nullptr;
+
+LONG WINAPI give_back_on_crash(EXCEPTION_POINTERS* crash) {
+    if (held_console) give_back_modes(*held_console);
+    return previous_crash_filter ? previous_crash_filter(crash) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+struct console_window::console_state : found_console {
     console_state() = default;
     ~console_state() {
         if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
@@ -98,6 +117,8 @@ console_window::console_window(std::unique_ptr<console_state> state) : state_(st
     shown_cursor.bVisible = TRUE;
     SetConsoleCursorInfo(state_->output, &shown_cursor);
     held_ = true;
+    held_console = state_.get();
+    previous_crash_filter = SetUnhandledExceptionFilter(give_back_on_crash);
     measure();
 }
 
@@ -109,6 +130,8 @@ console_window::~console_window() {
 void console_window::restore() {
     if (!held_) return;
     held_ = false;
+    SetUnhandledExceptionFilter(previous_crash_filter);
+    held_console = nullptr;
     const HANDLE output = state_->output;
     SetConsoleTextAttribute(output, state_->attributes);
     // The last screen stays where it was drawn: the shell's prompt takes its last row when
@@ -121,9 +144,7 @@ void console_window::restore() {
         place_cursor(screen_width, screen_height);
         write_text(output, L"\r\n");
     }
-    SetConsoleCursorInfo(output, &state_->cursor);
-    SetConsoleMode(state_->input, state_->input_mode);
-    SetConsoleMode(output, state_->output_mode);
+    give_back_modes(*state_);
 }
 
 void console_window::end_program(zk_system::exit_status status) {

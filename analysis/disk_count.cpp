@@ -94,7 +94,7 @@ struct ring_slot {
 // What a counting thread is handed: a block to count, a wait that reached its deadline, or
 // the end of the blocks.
 struct block_claim {
-    enum class kind { block, waited, finished } how;
+    enum class kind { block, waited, finished } how = kind::finished;
     std::size_t index = 0;
 };
 

@@ -20,6 +20,8 @@ public:
     // comes in slices of under 1 MiB, several times slower than the system's read-ahead.
     static mapped_pages in_huge_pages(std::size_t size);
     ~mapped_pages();
+    mapped_pages(const mapped_pages&) = delete;
+    mapped_pages& operator=(const mapped_pages&) = delete;
     // Moving hands the pages on; the system's calls that take and give them back are each
     // system's own (mapped_pages.cpp, windows/mapped_pages.cpp).
     mapped_pages(mapped_pages&& other) noexcept

@@ -21,9 +21,9 @@ inline constexpr std::uint64_t unknown_end = std::numeric_limits<std::uint64_t>:
 // [begin, end) of the open file `fd`, its position at begin. The counting reports through
 // `ticker` and uses at most `threads` threads.
 struct stretch {
-    int fd;
-    std::uint64_t begin;
-    std::uint64_t end;
+    int fd = -1;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
     progress_ticker& ticker;
     const text_file_options& options;
     unsigned threads = 1;

@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> got_bytes;
     try {
         for (const std::size_t s : sizes) {
-            std::array<char, 100 + 2 * guard> buffer;
+            std::array<char, 100 + 2 * guard> buffer{};
             buffer.fill(untouched);
             std::string bytes;
             reader.read(std::span(buffer.data() + guard, s), bytes);

@@ -109,7 +109,7 @@ void note(int sig) {
     int none = 0;
     if (asks_for_end(sig) && first_ending.compare_exchange_strong(none, sig)) {
         itimerval deadline{};
-        deadline.it_value.tv_usec = ending_deadline_ms * 1000;
+        deadline.it_value.tv_usec = static_cast<suseconds_t>(ending_deadline_ms) * 1000;
         ::setitimer(ITIMER_REAL, &deadline, nullptr);
     }
     errno = saved_errno;

@@ -229,7 +229,7 @@ void terminal::end_if_asked() {
 
 void terminal::write_all(std::string_view bytes) {
     while (!bytes.empty() && !output_gone_) {
-        // cppcheck-suppress invalidLifetime ; every caller's bytes outlive the call
+        // cppcheck-suppress [invalidLifetime, danglingTemporaryLifetime] ; every caller's bytes, a temporary too, outlive the call
         const ssize_t n = ::write(output_fd_, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -43,7 +43,7 @@ struct four_tables {
 };
 
 struct pair_table {
-    std::array<std::uint32_t, 256 * 256> pairs{};
+    std::array<std::uint32_t, std::size_t{256} * 256> pairs{};
     std::array<std::uint32_t, 256> singles{};  // a last byte without its pair
 
     void count(const unsigned char* data, std::size_t size) {

@@ -49,7 +49,7 @@ constexpr char ctrl_c = '\x03';
 constexpr std::string_view no_terminal_for_keys = "brak terminala, z którego można czytać klawisze";
 
 // Reading the terminal's description takes about 100 KiB of stack; twice that leaves room.
-constexpr std::size_t stack_needed = 256 * 1024;
+constexpr std::size_t stack_needed = std::size_t{256} * 1024;
 
 // Why the terminal could not be had after a call failed with `error`: what ran out, when
 // that is what stopped it.

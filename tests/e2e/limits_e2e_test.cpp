@@ -109,6 +109,11 @@ TEST_P(running_short, says_what_ran_out_and_ends_with_1_the_terminal_given_back)
     const shortage_case& c = GetParam();
 #ifdef __SANITIZE_ADDRESS__
     if (c.command.back().starts_with("--stack")) GTEST_SKIP() << "the sanitizer itself needs more stack";
+    // The sanitizer checks an object's type at a virtual call through a pipe of its own: once
+    // the file has used up the descriptors, it takes the terminal's calls for ones on a broken
+    // object. Out of descriptors before the terminal opens, the program makes no such call.
+    if (c.at_the_file && c.command.back().starts_with("--nofile"))
+        GTEST_SKIP() << "the sanitizer itself needs a descriptor";
 #endif
     const test_files files;
     files.write("a.txt", "abc");

@@ -19,8 +19,8 @@ namespace {
 
 using namespace dialogue;
 
-// Worth six threads; the larger one, once out of the page cache, is read straight from the
-// disk through a ring of buffers in huge pages, with threads of its own.
+// Worth six threads; the larger one is dropped from the page cache first, so that its count
+// waits on the disk while the threads' parts fill the cache again.
 constexpr std::size_t cached_size = std::size_t{48} << 20;
 constexpr std::size_t cold_size = std::size_t{80} << 20;
 

@@ -19,6 +19,7 @@
 #include "scaled_quotient.h"
 #include "screen_model.h"
 #include "session.h"
+#include "signal_free_thread.h"
 #include "without_screen.h"
 
 using namespace text::literals;
@@ -398,7 +399,10 @@ int main(int argc, char* argv[]) {
         } else {
             // Count; a read error ends the program at once.
             postep_liczenia postep;
-            czytaj_plik.count_rest(tablica_znakow, postep.obserwacja());
+            // On a thread of its own, so that a signal is answered here however long a read
+            // of the file waits.
+            zk_system::run_with_signals_blocked(
+                [&czytaj_plik, &postep] { czytaj_plik.count_rest(tablica_znakow, postep.obserwacja()); });
             if (const auto status = postep.koniec_programu()) console::end_program(*status);
             postep.zakoncz();
             if (!czytaj_plik.eof()) {

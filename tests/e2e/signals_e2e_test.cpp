@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <termios.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -590,6 +593,98 @@ TEST_P(stuck_in_a_write, an_ending_signal_still_ends_the_program_and_gives_the_s
     EXPECT_EQ(session->wait_exit_unread(std::chrono::seconds(2)), exited_with(128 + sig));
     EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()))
         << "the terminal was left raw";
+}
+
+#ifdef ZK_STALLED_FILE_SYSTEM
+// stalled_file_system mounted on a folder of its own while this lives. A process whose read
+// waits on it cannot end, not even by SIGKILL, until the server answers: release() lets it.
+class stalled_mount {
+public:
+    explicit stalled_mount(const std::filesystem::path& where) : where_(where) {
+        std::filesystem::create_directory(where_);
+        server_ = ::fork();
+        if (server_ == 0) {
+            ::execl(ZK_STALLED_FILE_SYSTEM, ZK_STALLED_FILE_SYSTEM, where_.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    // Released, then ended: its own end undoes the mount.
+    ~stalled_mount() {
+        if (server_ <= 0) return;
+        release();
+        ::kill(server_, SIGTERM);
+        if (!ended_within(std::chrono::seconds(5))) {
+            ::kill(server_, SIGKILL);
+            ::waitpid(server_, nullptr, 0);
+            ::umount2(where_.c_str(), MNT_DETACH);
+        }
+    }
+    stalled_mount(const stalled_mount&) = delete;
+    stalled_mount& operator=(const stalled_mount&) = delete;
+
+    // Whether its file is there before the deadline: the system may refuse the mount.
+    bool serving() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::error_code error;
+        while (std::chrono::steady_clock::now() < until)
+            if (std::filesystem::is_regular_file(where_ / "stoi.txt", error)) return true;
+        return false;
+    }
+    // The waiting read fails, and every later one.
+    void release() const { ::kill(server_, SIGUSR1); }
+
+private:
+    bool ended_within(std::chrono::milliseconds deadline) const {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < until)
+            if (::waitpid(server_, nullptr, WNOHANG) == server_) return true;
+        return false;
+    }
+
+    std::filesystem::path where_;
+    pid_t server_ = -1;
+};
+#endif
+
+// Whether, before the deadline, one of the threads of process `pid` waits in a read.
+bool a_thread_waits_in_a_read(pid_t pid) {
+    const auto until = std::chrono::steady_clock::now() + test_support::default_deadline;
+    const std::filesystem::path threads = "/proc/" + std::to_string(pid) + "/task";
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code error;
+        for (const auto& thread : std::filesystem::directory_iterator(threads, error)) {
+            std::ifstream call(thread.path() / "syscall");
+            long number = -1;
+            if ((call >> number) && (number == SYS_read || number == SYS_pread64)) return true;
+        }
+    }
+    return false;
+}
+
+// A file system whose server hangs: the read waits in the kernel, where no signal reaches the
+// reading thread, and still an ending signal gives the terminal back at once. The process
+// itself can end only once the server answers (the system holds it till then).
+TEST(stuck_in_a_read, an_ending_signal_still_gives_the_terminal_back_at_once) {
+#ifndef ZK_STALLED_FILE_SYSTEM
+    GTEST_SKIP() << "built without the FUSE library";
+#else
+    const test_files files;
+    const auto session = start_at_form();
+    const stalled_mount mount(std::filesystem::current_path() / "stoi");
+    if (!mount.serving()) GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+    session->send("stoi/stoi.txt\r");
+    ASSERT_TRUE(a_thread_waits_in_a_read(session->pid())) << "the file never read";
+    session->signal(SIGTERM);
+    EXPECT_TRUE(session->wait_until(
+        [&session](const vterm_screen&) {
+            return test_support::same_settings(session->settings(), session->settings_at_start());
+        },
+        std::chrono::seconds(2)))
+        << "the terminal was not given back";
+    mount.release();
+    EXPECT_EQ(session->wait_exit(), exited_with(128 + SIGTERM)) << session->screen_dump();
+    expect_terminal_given_back_below_the_screen(*session);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(signals, stuck_in_a_write, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),

@@ -37,13 +37,13 @@ device* ready_device() {
 
 const screen_model& screen() { return state().model; }
 
+const screen_model* device::bound_screen() const { return state().shown_on == this ? &state().model : nullptr; }
+
 screen_model& model() { return state().model; }
 
 void attach(device* shown_on, byte_source* standard_input, const character_set& names) {
     console_state& s = state();
-    if (s.shown_on) s.shown_on->bind(nullptr);
     s.shown_on = shown_on;
-    if (shown_on) shown_on->bind(&s.model);
     s.standard_input = standard_input;
     s.scan_code.reset();
     s.words.reset();

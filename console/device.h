@@ -22,9 +22,6 @@ public:
     device(const device&) = delete;
     device& operator=(const device&) = delete;
 
-    // The screen to show from now on; null when the device is detached, and then nothing is shown.
-    void bind(const screen_model* screen) { screen_ = screen; }
-
     // Shows the screen now (only what changed) and rings the bells handed to it meanwhile.
     virtual void present() = 0;
     // Bells written on the screen, for the next present.
@@ -44,10 +41,10 @@ public:
     [[noreturn]] virtual void end_program(zk_system::exit_status status) = 0;
 
 protected:
-    const screen_model* bound_screen() const { return screen_; }
-
-private:
-    const screen_model* screen_ = nullptr;
+    // The screen to show: the console's, while this device is attached; null otherwise, and
+    // then nothing is shown. The console holds the binding (console.cpp), so that a device
+    // keeps no state of the seam's own.
+    const screen_model* bound_screen() const;
 };
 
 }  // namespace console

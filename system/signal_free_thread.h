@@ -7,9 +7,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <functional>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 namespace zk_system {
 
@@ -23,7 +23,9 @@ void run_with_signals_blocked(Work&& work) {
     ::pthread_sigmask(SIG_SETMASK, &all, &before);
     std::thread worker;
     try {
-        worker = std::thread(std::forward<Work>(work));  // takes the mask it starts with
+        // Taken by reference, the work stays whole for the fallback below; the thread is
+        // joined before it goes.
+        worker = std::thread(std::ref(work));  // takes the mask it starts with
     } catch (const std::system_error&) {
         // No thread to be had: the work is done here, and a signal waits for it as before.
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);

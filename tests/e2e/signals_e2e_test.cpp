@@ -644,7 +644,6 @@ private:
     std::filesystem::path where_;
     pid_t server_ = -1;
 };
-#endif
 
 // Whether, before the deadline, one of the threads of process `pid` waits in a read.
 bool a_thread_waits_in_a_read(pid_t pid) {
@@ -660,6 +659,7 @@ bool a_thread_waits_in_a_read(pid_t pid) {
     }
     return false;
 }
+#endif
 
 // A file system whose server hangs: the read waits in the kernel, where no signal reaches the
 // reading thread, and still an ending signal gives the terminal back at once. The process

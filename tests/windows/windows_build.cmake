@@ -20,9 +20,13 @@ else()
   ExternalProject_Add(zk_windows_build
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/windows
-    CMAKE_GENERATOR Ninja
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/windows_cross_toolchain.cmake
-               -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZK_WERROR=${ZK_WERROR}
+    # Flags in the environment (a package build's hardening, for this system's linker) are not
+    # the cross compiler's: they are left out of its configuration.
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS
+                      ${CMAKE_COMMAND} -G Ninja -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+                      -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/windows_cross_toolchain.cmake
+                      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZK_WERROR=${ZK_WERROR}
+                      -S <SOURCE_DIR> -B <BINARY_DIR>
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zk_03_07
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""

@@ -4,21 +4,21 @@
 // figure finds it in the page cache, then runs every measurement once, in the same order;
 // each goal is a ratio of two figures of the same round, and its median and spread over the
 // rounds are printed:
-//   1. the second count of a file that fits in memory, all cores, right after its first
-//      count out of the page cache: at most 1.5x the count of it warm;
-//   2. the first count of a cold file, one core and all cores: at most 1.0x cat, paired in
-//      each round, and no round above 1.1x;
-//   3. a file longer than the page cache could keep (the share of memory set to none) read
-//      straight from the disk: the cache left as it was, and at most 1.0x cat;
-//   4. one core, warm: at most 1.0x the pair-table plain loop and 0.7x the four-table one
-//      (plain_count.h);
-//   5. two cores, warm: at most 0.5x the pair-table loop on one core;
-//   6. all cores, warm: at most 2.0x the floor of reading the file with a thread for each
-//      core, and 0.7x one thread's plain read() of it;
-//   7. peak memory of every count, the program's own process in a pseudo-terminal among
-//      them, at most 16 MiB;
-//   8. a 4 KiB and a 1 MiB file counted without starting a thread;
-//   9. the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
+//   - a second count, all cores, right after the first one out of the page cache: at most 1.5x
+//     the count of the same file warm;
+//   - a first count of a cold file, one core and all cores: at most 1.0x cat, paired in each
+//     round, and no round above 1.1x;
+//   - a file longer than the page cache could keep (the share of memory set to none), read
+//     straight from the disk: the cache left as it was, and at most 1.0x cat;
+//   - one core, warm: at most 1.0x the pair-table plain loop and 0.7x the four-table one
+//     (plain_count.h);
+//   - two cores, warm: at most 0.5x the pair-table loop on one core;
+//   - all cores, warm: at most 2.0x the floor of reading the file with a thread for each
+//     core, and 0.7x one thread's plain read() of it;
+//   - peak memory of every count, the program's own process in a pseudo-terminal among
+//     them: at most 16 MiB;
+//   - a 4 KiB and a 1 MiB file counted without starting a thread;
+//   - the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
 #include "parallel_count.h"
@@ -57,7 +57,8 @@ std::atomic<int> threads_started{0};
 
 }  // namespace
 
-// Every thread the process starts passes here, std::thread's included: goal 8 counts them.
+// Every thread the process starts passes here, std::thread's included: the small files'
+// goal counts them.
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                               void* argument) {
     using create_function = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
@@ -481,28 +482,28 @@ int drive(int rounds, std::uint64_t size) {
         judge(what, text, ratio.median <= limit && (round_limit == 0 || ratio.highest <= round_limit), limit_text);
     };
     std::printf("\nGoals, each a ratio paired in every round: median (lowest-highest):\n");
-    goal("1. second count of a cold file / warm count, all cores", "second count, all cores", "program, all cores", 1.5);
-    goal("2. cold, one core: program / cat", "cold: program, 1 core", "cold: cat, 1 core", 1.0, 1.1);
-    goal("2. cold, all cores: program / cat", "cold: program, all cores", "cold: cat, all cores", 1.0, 1.1);
-    goal("3. past the cache, all cores: program / cat", "cold, past the cache: program", "cold: cat, all cores, again", 1.0);
+    goal("second count of a cold file / warm count, all cores", "second count, all cores", "program, all cores", 1.5);
+    goal("cold, one core: program / cat", "cold: program, 1 core", "cold: cat, 1 core", 1.0, 1.1);
+    goal("cold, all cores: program / cat", "cold: program, all cores", "cold: cat, all cores", 1.0, 1.1);
+    goal("past the cache, all cores: program / cat", "cold, past the cache: program", "cold: cat, all cores, again", 1.0);
     const double left = *std::max_element(measured["cold, past the cache: program"].left_in_cache.begin(),
                                           measured["cold, past the cache: program"].left_in_cache.end());
     char left_text[32];
     std::snprintf(left_text, sizeof left_text, "%.3f%% at most", 100 * left);
-    judge("3. past the cache: the file in the page cache after it", left_text, left == 0, "none, as before it");
-    goal("4. one core: program / pair-table plain loop", "program, 1 core", "plain loop, pair table, 1 core", 1.0);
-    goal("4. one core: program / four-table plain loop", "program, 1 core", "plain loop, four tables, 1 core", 0.7);
-    goal("5. two cores: program / pair-table loop on one core", "program, 2 cores", "plain loop, pair table, 1 core", 0.5);
-    goal("6. all cores: program / pread floor on all cores", "program, all cores", "pread floor, all cores", 2.0);
-    goal("6. all cores: program / one thread's read()", "program, all cores", "read() floor, 1 thread", 0.7);
+    judge("past the cache: the file in the page cache after it", left_text, left == 0, "none, as before it");
+    goal("one core: program / pair-table plain loop", "program, 1 core", "plain loop, pair table, 1 core", 1.0);
+    goal("one core: program / four-table plain loop", "program, 1 core", "plain loop, four tables, 1 core", 0.7);
+    goal("two cores: program / pair-table loop on one core", "program, 2 cores", "plain loop, pair table, 1 core", 0.5);
+    goal("all cores: program / pread floor on all cores", "program, all cores", "pread floor, all cores", 2.0);
+    goal("all cores: program / one thread's read()", "program, all cores", "read() floor, 1 thread", 0.7);
     long peak = 0;
     for (const measurement& m : plan)
         if (m.arguments[1].rfind("--count", 0) == 0 || m.in_terminal) peak = std::max(peak, measured[m.name].peak_kib);
     constexpr long memory_limit_kib = 16L * 1024;
-    judge("7. peak memory of every count, the terminal's included", mib_text(peak), peak <= memory_limit_kib, "<= 16 MiB");
+    judge("peak memory of every count, the terminal's included", mib_text(peak), peak <= memory_limit_kib, "<= 16 MiB");
     const int small_threads = std::max(measured["4 KiB file, program"].most_threads, measured["1 MiB file, program"].most_threads);
-    judge("8. threads started for a 4 KiB and a 1 MiB file", std::to_string(small_threads), small_threads == 0, "none");
-    goal("9. all cores: listing for scripts / the screen's count", "listing for scripts, all cores", "program, all cores", 1.05);
+    judge("threads started for a 4 KiB and a 1 MiB file", std::to_string(small_threads), small_threads == 0, "none");
+    goal("all cores: listing for scripts / the screen's count", "listing for scripts, all cores", "program, all cores", 1.05);
 
     std::printf("\nThe program in a terminal beside this benchmark's count of the same file, all cores: %s against %s\n",
                 mib_text(measured["program in a terminal, all cores"].peak_kib).c_str(),

@@ -140,13 +140,14 @@ TEST_F(windows_console, the_dialogue_shows_the_same_screens_from_the_opening_to_
     expect_both_end_with(0);
 }
 
-struct typed_name_case {
+// A name typed at both, and what it is for a failure message.
+struct name_case {
     std::string_view what;
     std::string_view name;
 };
-void PrintTo(const typed_name_case& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const name_case& c, std::ostream* out) { *out << c.what; }
 
-class windows_console_typed_names : public windows_console, public ::testing::WithParamInterface<typed_name_case> {};
+class windows_console_typed_names : public windows_console, public ::testing::WithParamInterface<name_case> {};
 
 TEST_P(windows_console_typed_names, open_the_file_of_that_name) {
     files.write(std::string(GetParam().name), "ćma");  // four bytes
@@ -158,9 +159,9 @@ TEST_P(windows_console_typed_names, open_the_file_of_that_name) {
 
 INSTANTIATE_TEST_SUITE_P(
     names, windows_console_typed_names,
-    ::testing::Values(typed_name_case{"a name in Polish letters", "żółć.txt"},
-                      typed_name_case{"a name of characters code page 852 lacks, shown as stand-ins", "€uro_日本.txt"},
-                      typed_name_case{"a name of a character beyond 16 bits", "plik_😀.txt"}));
+    ::testing::Values(name_case{"a name in Polish letters", "żółć.txt"},
+                      name_case{"a name of characters code page 852 lacks, shown as stand-ins", "€uro_日本.txt"},
+                      name_case{"a name of a character beyond 16 bits", "plik_😀.txt"}));
 
 TEST_F(windows_console, ctrl_c_while_the_name_is_typed_ends_it_as_interrupted) {
     ASSERT_TRUE(start_at_form());
@@ -189,13 +190,7 @@ TEST_F(windows_console, esc_at_the_page_prompt_is_answered_at_once_and_keys_with
     expect_both_end_with(0);
 }
 
-struct bad_name_case {
-    std::string_view what;
-    std::string_view name;
-};
-void PrintTo(const bad_name_case& c, std::ostream* out) { *out << c.what; }
-
-class windows_console_bad_names : public windows_console, public ::testing::WithParamInterface<bad_name_case> {};
+class windows_console_bad_names : public windows_console, public ::testing::WithParamInterface<name_case> {};
 
 TEST_P(windows_console_bad_names, are_bad_names_under_both) {
     files.make_directory("katalog");
@@ -205,12 +200,12 @@ TEST_P(windows_console_bad_names, are_bad_names_under_both) {
 }
 
 INSTANTIATE_TEST_SUITE_P(names, windows_console_bad_names,
-                         ::testing::Values(bad_name_case{"a file that is not there", "brak.txt"},
-                                           bad_name_case{"a directory", "katalog"},
+                         ::testing::Values(name_case{"a file that is not there", "brak.txt"},
+                                           name_case{"a directory", "katalog"},
                                            // Devices of every directory on Windows, and nothing on Linux.
-                                           bad_name_case{"the null device", "NUL"},
-                                           bad_name_case{"the console", "CON"},
-                                           bad_name_case{"the console's input", "CONIN$"}));
+                                           name_case{"the null device", "NUL"},
+                                           name_case{"the console", "CON"},
+                                           name_case{"the console's input", "CONIN$"}));
 
 TEST_F(windows_console, a_file_shared_out_among_threads_counts_the_same_up_to_its_ctrl_z) {
     // 48 MiB, worth several threads, each part read at its offset; the line ends' carriage

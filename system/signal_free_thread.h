@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "fault_signals.h"
+
 namespace zk_system {
 
 template <class Work>
@@ -18,7 +20,7 @@ void run_with_signals_blocked(Work&& work) {
     sigset_t all{};
     sigfillset(&all);
     // A fault of the work itself comes to the thread that made it, and is answered there.
-    for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
+    for (const int fault : fault_signals) sigdelset(&all, fault);
     sigset_t before{};
     ::pthread_sigmask(SIG_SETMASK, &all, &before);
     std::thread worker;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "fault_signals.h"
 #include "owned_descriptor.h"
 #include "process_end.h"
 
@@ -37,14 +38,6 @@ constexpr std::array noted_signals = {
 #endif
 };
 
-// Signals that come from a fault of the program itself: nothing after them may be trusted
-// to run, so the terminal is given back in the handler.
-constexpr std::array crash_signals = {
-    SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS,
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-};
 
 // The pipe the handlers note signals in: read by every wait, written by the handlers.
 zk_system::owned_descriptor noted_end;
@@ -153,7 +146,8 @@ bool start() {
 #ifdef SIGRTMIN
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, note);
 #endif
-    for (const int sig : crash_signals) install(sig, give_back_and_crash);
+    // A fault cannot wait for a wait: the terminal is given back in the handler.
+    for (const int sig : zk_system::fault_signals) install(sig, give_back_and_crash);
     return true;
 }
 

@@ -7,7 +7,8 @@
 //   - a second count, all cores, right after the first one out of the page cache: at most 1.5x
 //     the count of the same file warm;
 //   - a first count of a cold file, one core and all cores: at most 1.0x cat, paired in each
-//     round, and no round above 1.1x;
+//     round, and no round above 1.1x (and, beside the goals, the second count on one core
+//     against a warm one);
 //   - a file longer than the page cache could keep (the share of memory set to none), read
 //     straight from the disk: the cache left as it was, and at most 1.0x cat;
 //   - one core, warm: at most 1.0x the pair-table plain loop and 0.7x the four-table one
@@ -426,6 +427,7 @@ int drive(int rounds, std::uint64_t size) {
         {"1 MiB file, program", {self, "--count", medium}, all, warm, true},
         {"cold: cat, 1 core", {cat, big}, 1, cold, false},
         {"cold: program, 1 core", {self, "--count", big}, 1, cold, true, true},
+        {"second count, 1 core", {self, "--count", big}, 1, as_left, true},
         {"cold: cat, all cores", {cat, big}, all, cold, false},
         {"cold: program, all cores", {self, "--count", big}, all, cold, true, true},
         {"second count, all cores", {self, "--count", big}, all, as_left, true},
@@ -510,6 +512,10 @@ int drive(int rounds, std::uint64_t size) {
                 mib_text(measured["program, all cores"].peak_kib).c_str());
     std::printf("All cores, beside the memory: program / memchr over memory on all cores: %.2fx\n",
                 paired_ratio(measured["program, all cores"], measured["memchr over memory, all cores"]).median);
+    // On one core the count, not the disk, sets the pace even for a cold file: what keeping
+    // it in the cache gains the next count there.
+    std::printf("One core: second count of a cold file / warm count: %.2fx\n",
+                paired_ratio(measured["second count, 1 core"], measured["program, 1 core"]).median);
     return all_hold ? 0 : 2;
 }
 

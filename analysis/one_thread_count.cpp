@@ -13,14 +13,18 @@ std::size_t read_buffer_size(std::uint64_t size, const text_file_options& option
 
 std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts& counts) {
     if (part.begin >= part.end) return stretch_end{stretch_end::kind::complete, part.end};
-    const mapped_pages buffer(read_buffer_size(part.end == unknown_end ? 0 : part.end - part.begin, part.options));
+    // A stretch of no known end is a stream, a pipe among them: what each read gives is
+    // counted as it comes, and only a read that gives nothing ends it.
+    const bool stream = part.end == unknown_end;
+    const mapped_pages buffer(stream ? part.options.block_size : read_buffer_size(part.end - part.begin, part.options));
     if (!buffer.data()) return std::nullopt;
     text_byte_counter counter;
     for (std::uint64_t at = part.begin; at < part.end;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), part.end - at));
-        const positioned_read read = read_on(part.fd, buffer.data(), wanted);
+        const positioned_read read =
+            stream ? read_some(part.fd, buffer.data(), wanted) : read_on(part.fd, buffer.data(), wanted);
         const std::size_t data = counter.count({buffer.data(), read.size});
-        if (const std::optional<stretch_end> end = block_end(at, wanted, read, data)) {
+        if (const std::optional<stretch_end> end = block_end(at, stream && read.size > 0 ? read.size : wanted, read, data)) {
             counter.add_to(counts);
             return end;
         }

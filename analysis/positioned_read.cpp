@@ -40,4 +40,12 @@ positioned_read read_on(int fd, unsigned char* buffer, std::size_t wanted) {
                       [fd](unsigned char* into, std::size_t size, std::size_t) { return ::read(fd, into, size); });
 }
 
+positioned_read read_some(int fd, unsigned char* buffer, std::size_t wanted) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, wanted);
+        if (got >= 0) return {static_cast<std::size_t>(got), 0};
+        if (errno != EINTR) return {0, errno};
+    }
+}
+
 }  // namespace analysis

@@ -20,4 +20,8 @@ positioned_read read_at(int fd, unsigned char* buffer, std::size_t wanted, std::
 // cannot be read at an offset.
 positioned_read read_on(int fd, unsigned char* buffer, std::size_t wanted);
 
+// One read of at most `wanted` bytes from the position on, asked again when an interruption
+// cut it short: what a stream holds now, nothing only at its end or on an error.
+positioned_read read_some(int fd, unsigned char* buffer, std::size_t wanted);
+
 }  // namespace analysis

@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <span>
-
+#include "stretch_count.h"
 #include "text_file.h"
 
 namespace command_line {
@@ -20,21 +18,15 @@ std::optional<analysis::byte_counts> count_named(const std::string& name) {
     return counts;
 }
 
-// A stream with no size to share out: its blocks counted one after another as they come,
-// until its end or the byte that ends the data.
+// A stream with no size to share out, counted as the program counts a file of no known
+// size: as it comes, until its end or the byte that ends the data.
 std::optional<analysis::byte_counts> count_stream(int fd) {
-    analysis::mapped_pages block(std::size_t{256} << 10);
-    analysis::text_byte_counter counter;
-    for (;;) {
-        const ssize_t got = ::read(fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        const auto size = static_cast<std::size_t>(got);
-        if (counter.count(std::span<const unsigned char>(block.data(), size)) < size) break;
-    }
+    const analysis::text_file_options options;
+    const analysis::count_watch unwatched;
+    analysis::progress_ticker ticker(unwatched, 0, options.progress_interval);
     analysis::byte_counts counts{};
-    counter.add_to(counts);
+    const analysis::stretch_end end = analysis::count_stretch({fd, 0, analysis::unknown_end, ticker, options}, counts);
+    if (end.how == analysis::stretch_end::kind::read_error) return std::nullopt;
     return counts;
 }
 

@@ -1,5 +1,6 @@
 #include "byte_counting.h"
 #include "parallel_count.h"
+#include "stretch_count.h"
 #include "text_file.h"
 
 #include "scratch_dir.h"
@@ -7,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -313,6 +319,40 @@ TEST(file_counting_large, counts_past_four_gibibytes) {
     EXPECT_EQ(counts['b'], 1);
     EXPECT_EQ(counts['\r'], 0);
     EXPECT_TRUE(file.eof());
+}
+
+// A stream is counted as it comes: the byte that ends the data ends the count while the
+// writer still holds the pipe open, as a program still running that writes into it does.
+TEST(stream_counting, ends_at_the_end_of_the_data_while_the_writer_stays) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string sent = "ab\r\n\x1A" "cd";
+    ASSERT_EQ(::write(ends[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    byte_counts counts{};
+    std::optional<analysis::stretch_end> end;
+    std::mutex lock;
+    std::condition_variable counted;
+    std::thread counting([&] {
+        const text_file_options options;
+        const analysis::count_watch unwatched;
+        analysis::progress_ticker ticker(unwatched, 0, options.progress_interval);
+        const analysis::stretch_end how = analysis::count_stretch({ends[0], 0, analysis::unknown_end, ticker, options}, counts);
+        const std::lock_guard guard(lock);
+        end = how;
+        counted.notify_one();
+    });
+    {
+        std::unique_lock guard(lock);
+        EXPECT_TRUE(counted.wait_for(guard, std::chrono::seconds(5), [&] { return end.has_value(); }))
+            << "the count waited for the writer to close the pipe";
+    }
+    ::close(ends[1]);  // a count still waiting ends now
+    counting.join();
+    ::close(ends[0]);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->how, analysis::stretch_end::kind::data_end);
+    EXPECT_EQ(end->offset, 4U);
+    EXPECT_EQ(counts, counts_of(text_mode_data(sent)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "key_codes.h"
 
 namespace console {
 
@@ -20,12 +21,14 @@ constexpr key scan(std::uint8_t code) { return key{code, true}; }
 constexpr key character(char c) { return key{static_cast<std::uint8_t>(c), false, typed_bytes({&c, 1})}; }
 
 constexpr key esc_key = character(esc);
-constexpr key up = scan(72), down = scan(80), left = scan(75), right = scan(77);
-constexpr key home = scan(71), end = scan(79), page_up = scan(73), page_down = scan(81);
-constexpr key insert = scan(82), del = scan(83), back_tab = scan(15);
-constexpr key f1 = scan(59), f2 = scan(60), f3 = scan(61), f4 = scan(62), f5 = scan(63);
-constexpr key f6 = scan(64), f7 = scan(65), f8 = scan(66), f9 = scan(67), f10 = scan(68);
-constexpr key f11 = scan(133), f12 = scan(134);
+constexpr key up = scan(scan_code::up), down = scan(scan_code::down);
+constexpr key left = scan(scan_code::left), right = scan(scan_code::right);
+constexpr key home = scan(scan_code::home), end = scan(scan_code::end);
+constexpr key page_up = scan(scan_code::page_up), page_down = scan(scan_code::page_down);
+constexpr key insert = scan(scan_code::insert), del = scan(scan_code::del), back_tab = scan(scan_code::back_tab);
+constexpr key f1 = scan(scan_code::f1), f2 = scan(scan_code::f2), f3 = scan(scan_code::f3), f4 = scan(scan_code::f4);
+constexpr key f5 = scan(scan_code::f5), f6 = scan(scan_code::f6), f7 = scan(scan_code::f7), f8 = scan(scan_code::f8);
+constexpr key f9 = scan(scan_code::f9), f10 = scan(scan_code::f10), f11 = scan(scan_code::f11), f12 = scan(scan_code::f12);
 
 struct known_sequence {
     std::string_view bytes;

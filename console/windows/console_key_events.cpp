@@ -6,30 +6,40 @@
 
 #include "character_set.h"
 #include "cp852.h"
+#include "key_codes.h"
 
 namespace console {
 namespace {
-
-constexpr std::uint8_t escape_code = 27;
-constexpr std::uint8_t back_tab_scan_code = 15;
 
 struct scan_code_of {
     std::uint16_t virtual_key;
     std::uint8_t scan_code;
 };
 
-// The keys without a character and the codes getch gives for them, as a PC gives them
-// unmodified. F11 and F12 came after the first PCs and have codes beyond the others'.
+// The keys without a character and the codes getch gives for them.
 constexpr auto scan_codes = std::to_array<scan_code_of>({
-    {console_virtual_key::home, 71},      {console_virtual_key::up, 72},     {console_virtual_key::page_up, 73},
-    {console_virtual_key::left, 75},      {console_virtual_key::right, 77},  {console_virtual_key::end, 79},
-    {console_virtual_key::down, 80},      {console_virtual_key::page_down, 81},
-    {console_virtual_key::insert, 82},    {console_virtual_key::del, 83},
-    {console_virtual_key::f1, 59},        {console_virtual_key::f1 + 1, 60}, {console_virtual_key::f1 + 2, 61},
-    {console_virtual_key::f1 + 3, 62},    {console_virtual_key::f1 + 4, 63}, {console_virtual_key::f1 + 5, 64},
-    {console_virtual_key::f1 + 6, 65},    {console_virtual_key::f1 + 7, 66}, {console_virtual_key::f1 + 8, 67},
-    {console_virtual_key::f1 + 9, 68},    {console_virtual_key::f1 + 10, 133},
-    {console_virtual_key::f1 + 11, 134},
+    {console_virtual_key::home, scan_code::home},
+    {console_virtual_key::up, scan_code::up},
+    {console_virtual_key::page_up, scan_code::page_up},
+    {console_virtual_key::left, scan_code::left},
+    {console_virtual_key::right, scan_code::right},
+    {console_virtual_key::end, scan_code::end},
+    {console_virtual_key::down, scan_code::down},
+    {console_virtual_key::page_down, scan_code::page_down},
+    {console_virtual_key::insert, scan_code::insert},
+    {console_virtual_key::del, scan_code::del},
+    {console_virtual_key::f1, scan_code::f1},
+    {console_virtual_key::f1 + 1, scan_code::f2},
+    {console_virtual_key::f1 + 2, scan_code::f3},
+    {console_virtual_key::f1 + 3, scan_code::f4},
+    {console_virtual_key::f1 + 4, scan_code::f5},
+    {console_virtual_key::f1 + 5, scan_code::f6},
+    {console_virtual_key::f1 + 6, scan_code::f7},
+    {console_virtual_key::f1 + 7, scan_code::f8},
+    {console_virtual_key::f1 + 8, scan_code::f9},
+    {console_virtual_key::f1 + 9, scan_code::f10},
+    {console_virtual_key::f1 + 10, scan_code::f11},
+    {console_virtual_key::f1 + 11, scan_code::f12},
 });
 
 constexpr bool is_first_half(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -37,7 +47,7 @@ constexpr bool is_second_half(char16_t unit) { return unit >= 0xDC00 && unit <= 
 
 std::optional<key> key_without_character(std::uint16_t virtual_key) {
     // Some consoles give Esc no character.
-    if (virtual_key == console_virtual_key::escape) return character_key(escape_code);
+    if (virtual_key == console_virtual_key::escape) return character_key(key_code::escape);
     for (const scan_code_of& known : scan_codes)
         if (known.virtual_key == virtual_key) return key{known.scan_code, true};
     return std::nullopt;
@@ -56,7 +66,7 @@ std::optional<key> console_key_reader::read(const console_key_event& event) {
     if (!event.pressed && !alt_entry) return std::nullopt;
     const char16_t unit = event.character;
     if (unit == 0) return key_without_character(event.virtual_key);
-    if (event.virtual_key == console_virtual_key::tab && event.shift) return key{back_tab_scan_code, true};
+    if (event.virtual_key == console_virtual_key::tab && event.shift) return key{scan_code::back_tab, true};
     if (is_first_half(unit)) {
         first_half_ = unit;
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "mapped_pages.h"
 #include "owned_descriptor.h"
 #include "positioned_read.h"
+#include "started_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +18,6 @@
 #include <span>
 #include <stop_token>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -345,19 +345,6 @@ private:
     static std::size_t block_size(const text_file_options& options) {
         return std::max<std::size_t>((options.disk_block_size + disk_alignment - 1) / disk_alignment * disk_alignment,
                                      disk_alignment);
-    }
-
-    // Whether a thread doing `work` started into `threads`.
-    template <typename thread_work>
-    static bool started(std::vector<std::jthread>& threads, thread_work work) {
-        try {
-            threads.emplace_back(std::move(work));
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        } catch (const std::bad_alloc&) {
-            return false;  // no memory for what the thread starts with
-        }
     }
 
     unsigned readers_;

@@ -2,6 +2,7 @@
 
 #include "mapped_pages.h"
 #include "positioned_read.h"
+#include "started_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <span>
 #include <stop_token>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -188,18 +188,14 @@ public:
         if (buffers < 2) return false;
         for (std::size_t thread = 0; thread < buffers; ++thread) {
             add_running(1);
-            try {
-                workers_.emplace_back([this, &state = states_[thread], &options](const std::stop_token& stop) {
-                    for (part* p = table.next_part(options.min_split_size); p != nullptr && !stop.stop_requested();
-                         p = table.next_part(options.min_split_size))
-                        count_part(fd_, *p, table, state, options.block_size, stop);
-                    add_running(-1);
-                });
-            } catch (const std::system_error&) {
+            const auto count_parts = [this, &state = states_[thread], &options](const std::stop_token& stop) {
+                for (part* p = table.next_part(options.min_split_size); p != nullptr && !stop.stop_requested();
+                     p = table.next_part(options.min_split_size))
+                    count_part(fd_, *p, table, state, options.block_size, stop);
+                add_running(-1);
+            };
+            if (!started(workers_, count_parts)) {
                 add_running(-1);  // the parts it would have taken are left to the others
-                break;
-            } catch (const std::bad_alloc&) {
-                add_running(-1);  // no memory for what the thread starts with: the same
                 break;
             }
         }

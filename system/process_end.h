@@ -13,8 +13,6 @@
 
 namespace zk_system {
 
-// Ends the process with `status` at once: the stack is not unwound, so whoever calls this has
-// given back what must not stay as it is (the terminal) first.
 // What made the program end, where the screen does not say it: a line for the error output,
 // written as the process ends, once the terminal is given back.
 inline std::string& last_words() {
@@ -23,6 +21,8 @@ inline std::string& last_words() {
 }
 inline void say_at_the_end(std::string_view words) { last_words() = words; }
 
+// Ends the process with `status` at once: the stack is not unwound, so whoever calls this has
+// given back what must not stay as it is (the terminal) first.
 [[noreturn]] inline void end_process(exit_status status) {
     if (!last_words().empty()) std::fprintf(stderr, "%s: %s\n", invoked_name(), last_words().c_str());
     std::exit(status_code(status));

@@ -22,6 +22,7 @@
 //   - the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
+#include "page_cache.h"
 #include "parallel_count.h"
 #include "plain_count.h"
 #include "pty_session.h"
@@ -32,7 +33,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +50,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -75,9 +76,10 @@ using bench_files::mib;
 
 // --- What a measured process does -------------------------------------------------------
 
-// The peak resident memory of this process so far, in KiB.
-long peak_resident_kib() {
-    std::ifstream status("/proc/self/status");
+// The peak resident memory of a process so far, in KiB (`process` "self" or a pid), as the
+// system keeps it for the program it runs now: what ran in its place before exec is not in it.
+long peak_resident_kib(const std::string& process = "self") {
+    std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
@@ -262,16 +264,6 @@ process_figures run(const std::vector<std::string>& arguments, unsigned cores, b
     return figures;
 }
 
-// The peak resident memory of a running process, in KiB, as the system keeps it for the
-// program it runs now (what ran in its place before exec is not in it).
-long peak_resident_kib_of(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
 // The real program, started in a pseudo-terminal with the file named on its command line and
 // past its opening screen, until its screen shows the counted file's total: the time from
 // the key that leaves the opening screen, the drawing included, and its peak memory, read
@@ -286,7 +278,7 @@ process_figures program_in_terminal(const std::string& name) {
     if (!session.wait_until([](const auto& s) { return s.row_holds(6, "Ilość znaków:"); }, std::chrono::seconds(120)))
         throw std::runtime_error("the program in the terminal never showed its total:\n" + session.screen_dump());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {seconds, 0, peak_resident_kib_of(session.pid()), 0};
+    return {seconds, 0, peak_resident_kib(std::to_string(session.pid())), 0};
 }
 
 // Drops the file from the page cache; it was written back when it was made.
@@ -315,17 +307,10 @@ double share_in_cache(const std::string& name) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::runtime_error("cannot open " + name);
     const auto size = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    const std::optional<test_support::cached_pages> cached = test_support::pages_in_cache(fd, size);
     ::close(fd);
-    if (mapped == MAP_FAILED) throw std::runtime_error("cannot map " + name);
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> held((size + page - 1) / page);
-    const int told = ::mincore(mapped, size, held.data());
-    ::munmap(mapped, size);
-    if (told != 0) throw std::runtime_error("cannot tell what of " + name + " is in the cache");
-    std::size_t cached = 0;
-    for (const unsigned char page_held : held) cached += page_held & 1U;
-    return static_cast<double>(cached) / static_cast<double>(held.size());
+    if (!cached) throw std::runtime_error("cannot tell what of " + name + " is in the cache");
+    return static_cast<double>(cached->held) / static_cast<double>(cached->pages);
 }
 
 // How a measurement finds the file: in the page cache, dropped from it first, or as the

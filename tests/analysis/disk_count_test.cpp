@@ -1,5 +1,6 @@
 #include "disk_count.h"
 
+#include "page_cache.h"
 #include "scratch_dir.h"
 #include "text_file.h"
 #include "text_file_fixtures.h"
@@ -10,10 +11,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
-#include <vector>
+#include <optional>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -144,15 +144,8 @@ TEST_F(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
 
 // How many pages of the first `size` bytes of the file `fd` are in the page cache.
 std::size_t pages_in_cache(int fd, std::size_t size) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) return 0;
-    std::vector<unsigned char> held((size + page - 1) / page);
-    const bool told = ::mincore(mapped, size, held.data()) == 0;
-    ::munmap(mapped, size);
-    std::size_t cached = 0;
-    for (const unsigned char page_held : held) cached += page_held & 1U;
-    return told ? cached : 0;
+    const std::optional<test_support::cached_pages> cached = test_support::pages_in_cache(fd, size);
+    return cached ? cached->held : 0;
 }
 
 struct cache_room_case {

@@ -108,14 +108,28 @@ void note(int sig) {
     errno = saved_errno;
 }
 
+// The signal's default action from now on; the action it had goes to `previous` when asked
+// for. Async-signal-safe.
+void take_default_action(int sig, struct sigaction* previous = nullptr) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(sig, &default_action, previous);
+}
+
+// The mask of `sig` alone. Async-signal-safe.
+sigset_t only(int sig) {
+    sigset_t mask{};
+    sigemptyset(&mask);
+    sigaddset(&mask, sig);
+    return mask;
+}
+
 // Async-signal-safe calls only: those of give_back_prepared, sigaction, raise.
 void give_back_and_crash(int sig) {
     give_back_prepared();
     // The default action, once this handler returns: the core dump and the shell's message.
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    ::sigaction(sig, &default_action, nullptr);
+    take_default_action(sig);
     ::raise(sig);
 }
 
@@ -197,28 +211,18 @@ void interrupt_foreground_job(int fd) {
     // Ignored at the start, SIGINT was left ignored (see install).
     struct sigaction now {};
     if (::sigaction(SIGINT, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    ::sigaction(SIGINT, &default_action, nullptr);
-    sigset_t only{};
-    sigemptyset(&only);
-    sigaddset(&only, SIGINT);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    take_default_action(SIGINT);
+    const sigset_t interrupt = only(SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
     ::killpg(job, SIGINT);  // this process ends here, with the rest of its job
 }
 
 void stop_by(int sig) {
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
     struct sigaction mine {};
-    ::sigaction(sig, &default_action, &mine);
-    sigset_t only{};
-    sigemptyset(&only);
-    sigaddset(&only, sig);
+    take_default_action(sig, &mine);
+    const sigset_t stop = only(sig);
     sigset_t before{};
-    ::pthread_sigmask(SIG_UNBLOCK, &only, &before);
+    ::pthread_sigmask(SIG_UNBLOCK, &stop, &before);
     ::raise(sig);  // the process stops here until it is continued
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::sigaction(sig, &mine, nullptr);

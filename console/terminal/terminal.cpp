@@ -17,6 +17,7 @@
 
 #include "process_end.h"
 #include "resource_shortage.h"
+#include "small_window_notice.h"
 #include "stack_room.h"
 #include "terminfo_controls.h"
 #include "utf8_decoder.h"
@@ -70,9 +71,7 @@ std::size_t text_columns(std::string_view utf8) {
 // The notice, word-wrapped to `columns`, a word longer than a line cut where it must be; in
 // UTF-8.
 std::string small_terminal_notice(int columns, int rows) {
-    const std::string text = "Powiększ okno terminala do co najmniej " + std::to_string(screen_width) +
-                             " kolumn i " + std::to_string(screen_height) + " wierszy (teraz: " +
-                             std::to_string(columns) + "×" + std::to_string(rows) + ")";
+    const std::string text = small_window_notice("terminala", columns, rows);
     const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : text.size();
     std::string out;
     std::size_t line_columns = 0;

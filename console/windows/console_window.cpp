@@ -12,6 +12,7 @@
 #include "control_events.h"
 #include "cp852.h"
 #include "process_end.h"
+#include "small_window_notice.h"
 
 namespace console {
 namespace {
@@ -194,9 +195,7 @@ bool console_window::large_enough() const { return columns_ >= screen_width && r
 void console_window::show_notice() {
     const HANDLE output = state_->output;
     place_cursor(1, 1);
-    write_text(output, wide("Powiększ okno konsoli do co najmniej " + std::to_string(screen_width) + " kolumn i " +
-                            std::to_string(screen_height) + " wierszy (teraz: " + std::to_string(columns_) + "×" +
-                            std::to_string(rows_) + ")"));
+    write_text(output, wide(small_window_notice("konsoli", columns_, rows_)));
 }
 
 void console_window::draw(const screen_model& screen) {

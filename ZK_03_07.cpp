@@ -8,19 +8,19 @@
 #include <initializer_list>
 #include <optional>
 
-#include "colours.h"
-#include "console.h"
-#include "cp852_literal.h"
-#include "exit_status.h"
-#include "key_codes.h"
-#include "process_end.h"
+#include "command_line/request.h"
+#include "command_line/without_screen.h"
+#include "console/colours.h"
+#include "console/console.h"
+#include "console/key_codes.h"
+#include "console/screen_model.h"
+#include "console/session.h"
 #include "listing_layout.h"
-#include "request.h"
-#include "scaled_quotient.h"
-#include "screen_model.h"
-#include "session.h"
-#include "signal_free_thread.h"
-#include "without_screen.h"
+#include "system/exit_status.h"
+#include "system/process_end.h"
+#include "system/signal_free_thread.h"
+#include "text/cp852_literal.h"
+#include "text/scaled_quotient.h"
 
 using namespace text::literals;
 using enum console::colour;
@@ -163,7 +163,7 @@ int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugos
     // Counts are never negative; ilosc x max_dlugosc may pass 64 bits.
     if (ilosc <= 0 || max_ilosc <= 0 || max_dlugosc <= 0) return 0;
     const auto dlugosc = static_cast<std::int64_t>(
-        console::scale_and_divide(static_cast<std::uint64_t>(ilosc), static_cast<std::uint64_t>(max_dlugosc),
+        text::scale_and_divide(static_cast<std::uint64_t>(ilosc), static_cast<std::uint64_t>(max_dlugosc),
                                   static_cast<std::uint64_t>(max_ilosc))
             .quotient);
     static constexpr int kolory_pasm[] = {brown, red, light_red, cyan, green, light_green, yellow};
@@ -175,7 +175,7 @@ int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugos
     return 0;
 }
 
-console::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc) {
+text::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc) {
     if (max_ilosc == 0) return {0, 0};
     return {ilosc, max_ilosc};
 }
@@ -334,7 +334,7 @@ int zk_komunikat_zliczone(std::uint64_t bajty) {
 
 int zk_procent_postepu(std::uint64_t zrobione, std::uint64_t rozmiar) {
     if (zrobione >= rozmiar) return 100;
-    return static_cast<int>(console::scale_and_divide(zrobione, 100, rozmiar).quotient);
+    return static_cast<int>(text::scale_and_divide(zrobione, 100, rozmiar).quotient);
 }
 
 int main(int argc, char* argv[]) {
@@ -423,7 +423,7 @@ int main(int argc, char* argv[]) {
             gotoxy(20, 1);
             cprintf("Ilość znaków: "_cp852);
             textcolor(white);
-            cprintf("%d", console::compact_count{suma, cyfry_sumy});
+            cprintf("%d", text::compact_count{suma, cyfry_sumy});
 
             // Table header.
             window(obszar_listy::lewa, obszar_listy::gora - 1, obszar_listy::prawa, obszar_listy::gora - 1);
@@ -444,7 +444,7 @@ int main(int argc, char* argv[]) {
                 gotoxy(kolumna_listy::kod, nr_wiersza);
                 cprintf("%d", nr_elementu);
                 gotoxy(kolumna_listy::ilosc, nr_wiersza);
-                cprintf("%d", console::compact_count{ilosc, cyfry_ilosci});
+                cprintf("%d", text::compact_count{ilosc, cyfry_ilosci});
                 gotoxy(kolumna_listy::procent, nr_wiersza);
                 cprintf("%.2f", zk_procent(ilosc, suma));
                 gotoxy(kolumna_listy::pasek, nr_wiersza);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "number_text.h"
-#include "text_file.h"
+#include "analysis/text_file.h"
+#include "text/number_text.h"
 
 // The program-wide variables. Counts are 64-bit: a file may hold far more than 32,767
 // characters.
@@ -29,7 +29,7 @@ inline constexpr int cyfry_ilosci = 5;
 inline constexpr int cyfry_sumy = 8;
 
 int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugosc);
-console::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc);
+text::exact_percent zk_procent(std::int64_t ilosc, std::int64_t max_ilosc);
 int zk_okno_01(int x_lg, int y_lg, int x_pd, int y_pd, int kolor);
 int zk_intro(int tryb);
 int zk_komunikat_wprowadzanie();

@@ -1,10 +1,10 @@
-#include "byte_counting.h"
+#include "analysis/byte_counting.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "text_mode.h"
+#include "text/text_mode.h"
 
 namespace analysis {
 

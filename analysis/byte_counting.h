@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "mapped_pages.h"
+#include "analysis/mapped_pages.h"
 
 namespace analysis {
 

@@ -7,16 +7,11 @@
 // reader; a count of one thread has one reader.
 #pragma once
 
-#include "linux_calls.h"
-#include "stretch.h"
+#include "analysis/stretch.h"
 
 #include <cstdint>
 
 namespace analysis {
-
-// Whether this build reads a file straight from the disk at all: on Linux only; elsewhere
-// every stretch is read through the page cache.
-inline constexpr bool reads_past_the_cache = zk_system::linux_calls;
 
 // Whether at most a quarter of [begin, end) of the file `fd` is in the page cache, judged
 // from pages spread evenly over it.

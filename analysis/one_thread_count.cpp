@@ -1,6 +1,6 @@
-#include "one_thread_count.h"
+#include "analysis/one_thread_count.h"
 
-#include "mapped_pages.h"
+#include "analysis/mapped_pages.h"
 
 #include <algorithm>
 

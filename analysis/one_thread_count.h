@@ -3,8 +3,8 @@
 // read at an offset, and the one every other way falls back to.
 #pragma once
 
-#include "stretch.h"
-#include "text_file_options.h"
+#include "analysis/stretch.h"
+#include "analysis/text_file_options.h"
 
 #include <cstddef>
 #include <cstdint>

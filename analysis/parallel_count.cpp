@@ -1,8 +1,8 @@
-#include "parallel_count.h"
+#include "analysis/parallel_count.h"
 
-#include "mapped_pages.h"
-#include "positioned_read.h"
-#include "started_thread.h"
+#include "analysis/mapped_pages.h"
+#include "analysis/positioned_read.h"
+#include "analysis/started_thread.h"
 
 #include <algorithm>
 #include <atomic>

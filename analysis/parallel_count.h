@@ -2,8 +2,8 @@
 // counting its own part of it.
 #pragma once
 
-#include "stretch.h"
-#include "text_file_options.h"
+#include "analysis/stretch.h"
+#include "analysis/text_file_options.h"
 
 #include <cstdint>
 

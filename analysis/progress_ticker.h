@@ -2,7 +2,7 @@
 // never for counting done sooner.
 #pragma once
 
-#include "count_watch.h"
+#include "analysis/count_watch.h"
 
 #include <chrono>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // (a watchdog armed, a tape rewound).
 #pragma once
 
-#include "owned_descriptor.h"
+#include "system/owned_descriptor.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,5 +21,8 @@ struct opened_file {
 // The name is the system's bytes as they are; an empty one, or one that holds a zero byte,
 // opens nothing.
 opened_file open_regular_file(std::string_view name);
+
+// The system's own way of opening a name that is neither empty nor holds a zero byte.
+opened_file open_named_regular_file(std::string_view name);
 
 }  // namespace analysis

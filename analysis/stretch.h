@@ -3,10 +3,10 @@
 // rule for where the data ended is written once.
 #pragma once
 
-#include "byte_counting.h"
-#include "positioned_read.h"
-#include "progress_ticker.h"
-#include "text_file_options.h"
+#include "analysis/byte_counting.h"
+#include "analysis/positioned_read.h"
+#include "analysis/progress_ticker.h"
+#include "analysis/text_file_options.h"
 
 #include <cstddef>
 #include <cstdint>

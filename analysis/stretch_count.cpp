@@ -1,8 +1,8 @@
-#include "stretch_count.h"
+#include "analysis/stretch_count.h"
 
-#include "disk_count.h"
-#include "one_thread_count.h"
-#include "parallel_count.h"
+#include "analysis/disk_count.h"
+#include "analysis/one_thread_count.h"
+#include "analysis/parallel_count.h"
 
 #include <initializer_list>
 

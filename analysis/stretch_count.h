@@ -2,7 +2,7 @@
 // among the ways of counting.
 #pragma once
 
-#include "stretch.h"
+#include "analysis/stretch.h"
 
 namespace analysis {
 

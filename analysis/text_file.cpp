@@ -1,10 +1,10 @@
-#include "text_file.h"
+#include "analysis/text_file.h"
 
-#include "one_thread_count.h"
-#include "progress_ticker.h"
-#include "regular_file.h"
-#include "stretch_count.h"
-#include "text_mode.h"
+#include "analysis/one_thread_count.h"
+#include "analysis/progress_ticker.h"
+#include "analysis/regular_file.h"
+#include "analysis/stretch_count.h"
+#include "text/text_mode.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,11 +3,11 @@
 // then failed and at its end) or when the system reports an error (failed, not at its end).
 #pragma once
 
-#include "byte_counting.h"
-#include "count_watch.h"
-#include "mapped_pages.h"
-#include "owned_descriptor.h"
-#include "text_file_options.h"
+#include "analysis/byte_counting.h"
+#include "analysis/count_watch.h"
+#include "analysis/mapped_pages.h"
+#include "analysis/text_file_options.h"
+#include "system/owned_descriptor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // stream, on the same generated files, with the ratios printed after the run; and the
 // counting alone, the program's against the plain loop's. counting_goals_bench measures
 // the same as a user meets it, a fresh process for each count.
-#include "plain_count.h"
-#include "sample_files.h"
-#include "text_file.h"
+#include "analysis/text_file.h"
+#include "bench/plain_count.h"
+#include "bench/sample_files.h"
 
 #include <benchmark/benchmark.h>
 

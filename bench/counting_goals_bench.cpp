@@ -22,12 +22,12 @@
 //   - the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
-#include "page_cache.h"
-#include "parallel_count.h"
-#include "plain_count.h"
-#include "pty_session.h"
-#include "sample_files.h"
-#include "text_file.h"
+#include "analysis/parallel_count.h"
+#include "analysis/text_file.h"
+#include "bench/plain_count.h"
+#include "bench/sample_files.h"
+#include "tests/support/page_cache.h"
+#include "tests/support/pty_session.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 

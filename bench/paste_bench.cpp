@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 

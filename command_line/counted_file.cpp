@@ -1,10 +1,10 @@
-#include "counted_file.h"
+#include "command_line/counted_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "stretch_count.h"
-#include "text_file.h"
+#include "analysis/stretch_count.h"
+#include "analysis/text_file.h"
 
 namespace command_line {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "byte_counting.h"
+#include "analysis/byte_counting.h"
 
 namespace command_line {
 

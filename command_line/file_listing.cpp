@@ -1,15 +1,15 @@
-#include "file_listing.h"
+#include "command_line/file_listing.h"
 
-#include "counted_file.h"
-#include "frequency_listing.h"
-#include "listing_characters.h"
-#include "messages.h"
-#include "standard_streams.h"
+#include "command_line/counted_file.h"
+#include "command_line/frequency_listing.h"
+#include "command_line/listing_characters.h"
+#include "command_line/messages.h"
+#include "command_line/standard_streams.h"
 
 namespace command_line {
 
 zk_system::exit_status list_files(const std::vector<std::string>& files, bool json) {
-    const console::character_set characters = listing_characters(json);
+    const text::character_set characters = listing_characters(json);
     bool all_read = true;
     bool first = true;
     if (json) write_out("[");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exit_status.h"
+#include "system/exit_status.h"
 
 namespace command_line {
 

@@ -1,10 +1,10 @@
-#include "frequency_listing.h"
+#include "command_line/frequency_listing.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "cp852.h"
-#include "number_text.h"
+#include "text/cp852.h"
+#include "text/number_text.h"
 
 namespace command_line {
 namespace {
@@ -21,7 +21,7 @@ std::int64_t total_of(const analysis::byte_counts& counts) {
 
 std::string percent_of(std::int64_t count, std::int64_t total) {
     std::string out;
-    console::append_fixed2(out, console::exact_percent{count, total});
+    text::append_fixed2(out, text::exact_percent{count, total});
     return out;
 }
 
@@ -54,11 +54,11 @@ void append_json_string(std::string& out, std::string_view utf8) {
 
 // A name's bytes as UTF-8: each character of `names` as it is, each byte that makes none
 // as the replacement character.
-std::string name_in_utf8(std::string_view name, const console::character_set& names) {
+std::string name_in_utf8(std::string_view name, const text::character_set& names) {
     std::string out;
     while (!name.empty()) {
-        const console::character_read read = names.read(name);
-        const bool whole = read.what == console::character_read::kind::character;
+        const text::character_read read = names.read(name);
+        const bool whole = read.what == text::character_read::kind::character;
         text::append_utf8(out, whole ? read.character : replacement_character);
         name.remove_prefix(std::max<std::size_t>(read.length, 1));
     }
@@ -67,16 +67,16 @@ std::string name_in_utf8(std::string_view name, const console::character_set& na
 
 // The character the screen shows for `code` in `characters`: its own bytes, or '?' where
 // the set lacks it (never a look-alike a script would take for another code).
-std::string written_glyph(int code, const console::character_set& characters) {
+std::string written_glyph(int code, const text::character_set& characters) {
     const char32_t glyph = text::cp852_glyphs[static_cast<std::size_t>(code)];
     if (characters.is_utf8()) return glyph_of(code);
     const auto byte = characters.byte_of(glyph);
-    return std::string(1, byte ? static_cast<char>(*byte) : console::character_set::stand_in_byte);
+    return std::string(1, byte ? static_cast<char>(*byte) : text::character_set::stand_in_byte);
 }
 
 }  // namespace
 
-std::string frequency_table(const analysis::byte_counts& counts, const console::character_set& characters) {
+std::string frequency_table(const analysis::byte_counts& counts, const text::character_set& characters) {
     const std::int64_t total = total_of(counts);
     std::string out = "code\tcount\tpercent\tcharacter\n";
     for (int code = first_listed; code <= last_listed; ++code) {
@@ -90,7 +90,7 @@ std::string frequency_table(const analysis::byte_counts& counts, const console::
 }
 
 std::string frequency_json(std::string_view name, const analysis::byte_counts& counts,
-                           const console::character_set& names) {
+                           const text::character_set& names) {
     const std::int64_t total = total_of(counts);
     std::string out = "{\"file\": ";
     append_json_string(out, name_in_utf8(name, names));

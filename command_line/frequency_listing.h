@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "byte_counting.h"
-#include "character_set.h"
+#include "analysis/byte_counting.h"
+#include "text/character_set.h"
 
 namespace command_line {
 
@@ -16,11 +16,11 @@ namespace command_line {
 //   32    10     16.95    (a blank)
 //   total 59
 // The characters are written in `characters`; one it lacks shows as '?'.
-std::string frequency_table(const analysis::byte_counts& counts, const console::character_set& characters);
+std::string frequency_table(const analysis::byte_counts& counts, const text::character_set& characters);
 
 // One JSON object: the file's name (its bytes read in `names`, into UTF-8), the total and
 // an array of the codes that occur, the characters in UTF-8.
 std::string frequency_json(std::string_view name, const analysis::byte_counts& counts,
-                           const console::character_set& names);
+                           const text::character_set& names);
 
 }  // namespace command_line

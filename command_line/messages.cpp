@@ -1,8 +1,8 @@
-#include "messages.h"
+#include "command_line/messages.h"
 
 #include <cstdio>
 
-#include "message_catalogue.h"
+#include "command_line/message_catalogue.h"
 
 namespace command_line {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "request.h"
+#include "command_line/request.h"
 
 namespace command_line {
 

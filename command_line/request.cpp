@@ -1,4 +1,4 @@
-#include "request.h"
+#include "command_line/request.h"
 
 #include <getopt.h>
 

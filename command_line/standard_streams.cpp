@@ -1,9 +1,9 @@
-#include "standard_streams.h"
+#include "command_line/standard_streams.h"
 
 #include <cstdio>
 
-#include "messages.h"
-#include "stream_text.h"
+#include "command_line/messages.h"
+#include "command_line/stream_text.h"
 
 namespace command_line {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "exit_status.h"
+#include "system/exit_status.h"
 
 namespace command_line {
 

@@ -1,8 +1,8 @@
-#include "without_screen.h"
+#include "command_line/without_screen.h"
 
-#include "file_listing.h"
-#include "messages.h"
-#include "standard_streams.h"
+#include "command_line/file_listing.h"
+#include "command_line/messages.h"
+#include "command_line/standard_streams.h"
 
 namespace command_line {
 

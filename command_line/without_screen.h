@@ -2,8 +2,8 @@
 // for a command line not understood, and the listing for scripts.
 #pragma once
 
-#include "exit_status.h"
-#include "request.h"
+#include "command_line/request.h"
+#include "system/exit_status.h"
 
 namespace command_line {
 

@@ -1,12 +1,12 @@
-#include "attached_device.h"
+#include "console/attached_device.h"
 
 #include <cstdlib>
 #include <exception>
 #include <utility>
 
-#include "console.h"
-#include "console_services.h"
-#include "session.h"
+#include "console/console.h"
+#include "console/console_services.h"
+#include "console/session.h"
 
 namespace console {
 namespace {
@@ -17,7 +17,7 @@ std::terminate_handler previous_terminate = nullptr;
 }  // namespace
 
 attached_device::attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input,
-                                 const character_set& names)
+                                 const text::character_set& names)
     : shown_on_(std::move(shown_on)) {
     if (reads_standard_input)
         standard_input_ = std::make_unique<terminal_line_source>();

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
-#include "character_set.h"
-#include "device.h"
-#include "process_end.h"
-#include "result.h"
-#include "standard_input.h"
+#include "console/device.h"
+#include "console/input/standard_input.h"
+#include "system/process_end.h"
+#include "system/result.h"
+#include "text/character_set.h"
 
 namespace console {
 
@@ -32,7 +32,7 @@ public:
     // it comes when it is a pipe or a file; names read from it are in `names`, which lives as
     // long as the device. An exception nobody catches gives the device back before the
     // program aborts.
-    attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input, const character_set& names);
+    attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input, const text::character_set& names);
     // The last screen stays shown, even one that keys typed ahead never let a key read show;
     // the standard input goes first, then the device gives itself back.
     ~attached_device();

@@ -1,13 +1,13 @@
-#include "console.h"
+#include "console/console.h"
 
 #include <optional>
 
-#include "console_services.h"
-#include "device.h"
-#include "process_end.h"
-#include "line_echo.h"
-#include "screen_model.h"
-#include "standard_input.h"
+#include "console/console_services.h"
+#include "console/device.h"
+#include "console/input/line_echo.h"
+#include "console/input/standard_input.h"
+#include "console/screen_model.h"
+#include "system/process_end.h"
 
 namespace console {
 namespace {
@@ -41,7 +41,7 @@ const screen_model* device::bound_screen() const { return state().shown_on == th
 
 screen_model& model() { return state().model; }
 
-void attach(device* shown_on, byte_source* standard_input, const character_set& names) {
+void attach(device* shown_on, byte_source* standard_input, const text::character_set& names) {
     console_state& s = state();
     s.shown_on = shown_on;
     s.standard_input = standard_input;

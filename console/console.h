@@ -9,8 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "exit_status.h"
-#include "format.h"
+#include "console/format.h"
+#include "system/exit_status.h"
 
 namespace console {
 

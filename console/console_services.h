@@ -2,8 +2,8 @@
 // opens the device, and tests: the screen to draw on, the attached device's keys and waits.
 #pragma once
 
-#include "character_set.h"
-#include "key.h"
+#include "console/key.h"
+#include "text/character_set.h"
 
 namespace console {
 
@@ -16,7 +16,7 @@ screen_model& model();
 // The device that shows the screen and gives keys, bound to the screen here, and the standard
 // input; tests attach their own. Null detaches. Names read from the standard input are in
 // `names`, which stays while attached.
-void attach(device* shown_on, byte_source* standard_input, const character_set& names = character_set::utf8());
+void attach(device* shown_on, byte_source* standard_input, const text::character_set& names = text::character_set::utf8());
 // The next key of the attached device, the screen shown first; without a device the program
 // ends with exit_status::failure.
 key read_key();

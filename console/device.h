@@ -9,9 +9,9 @@
 
 #include <optional>
 
-#include "exit_status.h"
-#include "key.h"
-#include "screen_model.h"
+#include "console/key.h"
+#include "console/screen_model.h"
+#include "system/exit_status.h"
 
 namespace console {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "cp852_literal.h"
+#include "text/cp852_literal.h"
 
 namespace console {
 

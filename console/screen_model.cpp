@@ -1,4 +1,4 @@
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 namespace console {
 

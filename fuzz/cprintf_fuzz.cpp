@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "console_services.h"
-#include "cp852_literal.h"
-#include "format.h"
-#include "fuzz_check.h"
-#include "number_reference.h"
-#include "number_text.h"
-#include "screen_model.h"
+#include "console/console.h"
+#include "console/console_services.h"
+#include "console/format.h"
+#include "console/screen_model.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/number_reference.h"
+#include "text/cp852_literal.h"
+#include "text/number_text.h"
 
 using namespace text::literals;
 
@@ -31,14 +31,14 @@ std::string rendered(double value) {
     const int length = std::snprintf(text, sizeof text, "%.2f", value);
     return std::string(text, static_cast<std::size_t>(length));
 }
-std::string rendered(const console::compact_count& count) {
+std::string rendered(const text::compact_count& count) {
     return fuzz_reference::compact_count(count.value, count.cells);
 }
-std::string rendered(const console::exact_percent& percent) {
+std::string rendered(const text::exact_percent& percent) {
     std::string text;
-    console::append_fixed2(text, percent);
+    text::append_fixed2(text, percent);
     const std::string wrong = fuzz_reference::percent_mismatch(percent.part, percent.whole, text);
-    FUZZ_CHECK(wrong.empty(), "exact_percent{" + std::to_string(percent.part) + ", " +
+    FUZZ_CHECK(wrong.empty(), "text::exact_percent{" + std::to_string(percent.part) + ", " +
                                   std::to_string(percent.whole) + "} gives " + text + ": " + wrong);
     return text;
 }
@@ -85,11 +85,11 @@ void check_screen(const std::string& expected, int foreground, int background) {
 }
 
 double any_double(FuzzedDataProvider& input) { return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>()); }
-console::compact_count any_count(FuzzedDataProvider& input) {
+text::compact_count any_count(FuzzedDataProvider& input) {
     const auto value = input.ConsumeIntegral<std::int64_t>();
     return {value, input.ConsumeIntegral<std::int8_t>()};
 }
-console::exact_percent any_percent(FuzzedDataProvider& input) {
+text::exact_percent any_percent(FuzzedDataProvider& input) {
     const auto part = input.ConsumeIntegral<std::int64_t>();
     return {part, input.ConsumeIntegral<std::int64_t>()};
 }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cp852.h"
-#include "fuzz_check.h"
-#include "character_set.h"
-#include "key_decoder.h"
-#include "utf8_decoder.h"
+#include "console/terminal/key_decoder.h"
+#include "fuzz/fuzz_check.h"
+#include "text/character_set.h"
+#include "text/cp852.h"
+#include "text/utf8_decoder.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ std::vector<console::key> typed_text(const run& r) {
         }
         if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(r.bytes[i]))) {
             const std::size_t length = utf8_length(*c);
-            keys.push_back({text::unicode_to_cp852(*c).value_or(console::character_set::stand_in_cell), false,
+            keys.push_back({text::unicode_to_cp852(*c).value_or(text::character_set::stand_in_cell), false,
                             console::typed_bytes(std::string_view(r.bytes).substr(i + 1 - length, length))});
         }
     }

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "console_services.h"
-#include "cp852.h"
-#include "device.h"
-#include "fuzz_check.h"
-#include "screen_model.h"
-#include "standard_input.h"
+#include "console/console_services.h"
+#include "console/device.h"
+#include "console/input/standard_input.h"
+#include "console/screen_model.h"
+#include "fuzz/fuzz_check.h"
+#include "text/cp852.h"
 
 namespace {
 

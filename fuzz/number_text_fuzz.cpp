@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_check.h"
-#include "number_reference.h"
-#include "number_text.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/number_reference.h"
+#include "text/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
@@ -16,15 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = input.ConsumeIntegral<std::int64_t>();
 
     std::string count;
-    console::append_decimal(count, console::compact_count{value, cells});
+    text::append_decimal(count, text::compact_count{value, cells});
     const std::string expected = fuzz_reference::compact_count(value, cells);
-    FUZZ_CHECK(count == expected, "compact_count{" + std::to_string(value) + ", " + std::to_string(cells) +
+    FUZZ_CHECK(count == expected, "text::compact_count{" + std::to_string(value) + ", " + std::to_string(cells) +
                                       "} gives " + count + ", expected " + expected);
 
     std::string percent;
-    console::append_fixed2(percent, console::exact_percent{part, whole});
+    text::append_fixed2(percent, text::exact_percent{part, whole});
     const std::string wrong = fuzz_reference::percent_mismatch(part, whole, percent);
-    FUZZ_CHECK(wrong.empty(), "exact_percent{" + std::to_string(part) + ", " + std::to_string(whole) +
+    FUZZ_CHECK(wrong.empty(), "text::exact_percent{" + std::to_string(part) + ", " + std::to_string(whole) +
                                   "} gives " + percent + ": " + wrong);
     return 0;
 }

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "byte_counting.h"
-#include "fuzz_check.h"
-#include "text_file.h"
-#include "text_mode.h"
+#include "analysis/byte_counting.h"
+#include "analysis/text_file.h"
+#include "fuzz/fuzz_check.h"
+#include "text/text_mode.h"
 
 namespace {
 

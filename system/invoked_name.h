@@ -1,17 +1,13 @@
 // The name the program was started by, to begin its messages on the error output.
 #pragma once
 
-#include "linux_calls.h"
+#include "system/linux_calls.h"
 
 #if ZK_LINUX_CALLS
 #include <cerrno>
 #endif
 
 namespace zk_system {
-
-// Whether the system says the name the program was started by; elsewhere it is the
-// program's own name.
-inline constexpr bool invoked_name_known = linux_calls;
 
 inline const char* invoked_name() {
 #if ZK_LINUX_CALLS

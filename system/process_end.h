@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "exit_status.h"
-#include "invoked_name.h"
+#include "system/exit_status.h"
+#include "system/invoked_name.h"
 
 namespace zk_system {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "cp852.h"
-#include "utf8_decoder.h"
+#include "text/cp852.h"
+#include "text/utf8_decoder.h"
 
 namespace text {
 

@@ -1,7 +1,7 @@
 // Reading straight from the disk past the page cache asks for what Linux gives (direct reads,
 // the page cache's residency, huge pages); on Windows this way takes no stretch, and the
 // others count it.
-#include "disk_count.h"
+#include "analysis/disk_count.h"
 
 namespace analysis {
 

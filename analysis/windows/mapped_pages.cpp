@@ -2,7 +2,7 @@
 // zeroed, and each is written once here so that the thread that takes them maps them. The
 // system gives huge pages only to a user granted the right to lock memory, so none are asked
 // for.
-#include "mapped_pages.h"
+#include "analysis/mapped_pages.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

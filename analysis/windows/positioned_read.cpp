@@ -1,7 +1,7 @@
 // Reading a file on Windows: ReadFile at the file's position, or at an offset given with the
 // read. A read at an offset moves the file's position too; no way of counting reads on from
 // the position once it has read at offsets.
-#include "positioned_read.h"
+#include "analysis/positioned_read.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

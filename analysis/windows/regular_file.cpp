@@ -1,6 +1,8 @@
 // Opening a file on Windows: the name's UTF-8 (or, where it is none, the system's own code
 // page) as wide characters, so that a name in any character opens as it was typed.
-#include "regular_file.h"
+#include "analysis/regular_file.h"
+
+#include "system/windows/wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -9,28 +11,24 @@
 #include <io.h>
 
 #include <string>
+#include <utility>
 
 namespace analysis {
 namespace {
 
 // The name in wide characters; empty when its bytes are none in either code page.
 std::wstring wide_name(std::string_view name) {
-    for (const UINT code_page : {UINT{CP_UTF8}, UINT{CP_ACP}}) {
-        const DWORD strict = code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-        const int size = MultiByteToWideChar(code_page, strict, name.data(), static_cast<int>(name.size()), nullptr, 0);
-        if (size <= 0) continue;
-        std::wstring out(static_cast<std::size_t>(size), L'\0');
-        MultiByteToWideChar(code_page, strict, name.data(), static_cast<int>(name.size()), out.data(), size);
-        return out;
-    }
-    return {};
+    if (auto utf8 = zk_system::wide_of_utf8(name, true)) return *std::move(utf8);
+    const int size = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), out.data(), size);
+    return out;
 }
 
 }  // namespace
 
-opened_file open_regular_file(std::string_view name) {
-    // A zero byte would end the name early and open another file.
-    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+opened_file open_named_regular_file(std::string_view name) {
     const std::wstring path = wide_name(name);
     if (path.empty()) return {};
     // Opened first only to ask what it is, which acts on no device; a directory does not open

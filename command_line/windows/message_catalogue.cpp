@@ -1,8 +1,8 @@
 // Windows has no catalogue of translations for the program: its command line speaks English
 // as written, and writes its text in UTF-8.
-#include "message_catalogue.h"
+#include "command_line/message_catalogue.h"
 
-#include "messages.h"
+#include "command_line/messages.h"
 
 namespace command_line {
 

@@ -1,7 +1,9 @@
 // A Windows console shows bytes in its own code page, rarely UTF-8: text for a console is
 // written to it in wide characters, the console's code page left as it is; a file or a pipe
 // gets the UTF-8 itself.
-#include "stream_text.h"
+#include "command_line/stream_text.h"
+
+#include "system/windows/wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -20,9 +22,7 @@ void write_text(std::FILE* stream, std::string_view text) {
         return;
     }
     std::fflush(stream);
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    const std::wstring wide = zk_system::wide_of_utf8(text).value_or(std::wstring());
     DWORD written = 0;
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }

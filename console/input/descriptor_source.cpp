@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "console_services.h"
-#include "standard_input.h"
-#include "text_mode.h"
+#include "console/console_services.h"
+#include "console/input/standard_input.h"
+#include "text/text_mode.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "line_echo.h"
+#include "console/input/line_echo.h"
 
 #include <algorithm>
 

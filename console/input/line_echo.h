@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 namespace console {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "character_set.h"
+#include "text/character_set.h"
 
 namespace console {
 
@@ -25,9 +25,9 @@ public:
 class word_reader {
 public:
     // Words whose bytes are characters of `names`, which outlives the reader.
-    explicit word_reader(byte_source& source, const character_set& names = character_set::utf8())
+    explicit word_reader(byte_source& source, const text::character_set& names = text::character_set::utf8())
         : source_(source), names_(names) {}
-    word_reader(byte_source& source, const character_set&& names) = delete;
+    word_reader(byte_source& source, const text::character_set&& names) = delete;
     // One word: its bytes as they arrived into `bytes`, and the cells the field shows for
     // them into `shown`, zero-terminated. Whitespace (bytes 9-13 and 32) is skipped
     // across lines, the word runs to the next whitespace, the rest stays for the next
@@ -43,7 +43,7 @@ private:
     void hand_out(std::span<char> shown, std::string& bytes) const;
 
     byte_source& source_;
-    const character_set& names_;
+    const text::character_set& names_;
     bool ended_ = false;
 };
 

@@ -1,11 +1,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "console_services.h"
-#include "line_echo.h"
-#include "screen_model.h"
-#include "standard_input.h"
+#include "console/console.h"
+#include "console/console_services.h"
+#include "console/input/line_echo.h"
+#include "console/input/standard_input.h"
+#include "console/screen_model.h"
 
 namespace console {
 namespace {

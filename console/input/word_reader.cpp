@@ -1,4 +1,4 @@
-#include "standard_input.h"
+#include "console/input/standard_input.h"
 
 namespace console {
 namespace {

@@ -1,9 +1,9 @@
-#include "key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <array>
 
-#include "key_codes.h"
+#include "console/key_codes.h"
 
 namespace console {
 
@@ -166,17 +166,17 @@ outcome single_shift_sequence(std::string_view bytes) {
 
 // A character typed in `set`: the key of its cell, with the bytes it came as; dropped when
 // the bytes are no character.
-outcome typed_character(std::string_view bytes, const character_set& set) {
-    const character_read read = set.read(bytes);
+outcome typed_character(std::string_view bytes, const text::character_set& set) {
+    const text::character_read read = set.read(bytes);
     switch (read.what) {
-    case character_read::kind::unfinished:
+    case text::character_read::kind::unfinished:
         return incomplete;
-    case character_read::kind::no_character:
+    case text::character_read::kind::no_character:
         return drop(read.length);
-    case character_read::kind::character:
+    case text::character_read::kind::character:
         break;
     }
-    return give(key{character_set::cell_of(read.character), false, typed_bytes(bytes.substr(0, read.length))},
+    return give(key{text::character_set::cell_of(read.character), false, typed_bytes(bytes.substr(0, read.length))},
                 read.length);
 }
 
@@ -193,7 +193,7 @@ outcome escape_sequence(std::string_view bytes) {
     return give(esc_key, 1);
 }
 
-outcome decode(std::string_view bytes, const character_set& set) {
+outcome decode(std::string_view bytes, const text::character_set& set) {
     const char first = bytes[0];
     if (first == esc) return escape_sequence(bytes);
     if (between(first, 0x00, 0x7F)) return give(character(first), 1);
@@ -208,7 +208,7 @@ constexpr std::size_t closed_from(std::size_t closed_end, std::size_t at) {
 
 // `bytes` begin with `closed` bytes that no more will follow, as expire() said: something
 // still unfinished within them is settled now.
-outcome resolve(std::string_view bytes, std::size_t closed, const character_set& set) {
+outcome resolve(std::string_view bytes, std::size_t closed, const text::character_set& set) {
     if (closed == 0) return decode(bytes, set);
     const std::string_view settled = bytes.substr(0, closed);
     const outcome result = decode(settled, set);

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "character_set.h"
-#include "key.h"
+#include "console/key.h"
+#include "text/character_set.h"
 
 namespace console {
 
@@ -22,8 +22,8 @@ public:
     key_decoder() = default;
     // Keys typed in `set`, which outlives the decoder: a one-byte set's bytes above 127 are
     // its characters.
-    explicit key_decoder(const character_set& set) : set_(&set) {}
-    explicit key_decoder(const character_set&& set) = delete;
+    explicit key_decoder(const text::character_set& set) : set_(&set) {}
+    explicit key_decoder(const text::character_set&& set) = delete;
 
     // Bytes as read from the terminal, in any split.
     void feed(std::string_view bytes);
@@ -43,7 +43,7 @@ private:
     // OSC, ESC \, or CAN, SUB or another ESC that cuts it short).
     bool skip_string();
 
-    const character_set* set_ = &character_set::utf8();  // the set keys are typed in
+    const text::character_set* set_ = &text::character_set::utf8();  // the set keys are typed in
 
     std::string buffer_;
     std::size_t start_ = 0;       // bytes before it are decoded already

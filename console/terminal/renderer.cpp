@@ -1,4 +1,4 @@
-#include "renderer.h"
+#include "console/terminal/renderer.h"
 
 #include <algorithm>
 #include <array>

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "screen_glyphs.h"
-#include "screen_model.h"
-#include "terminal_controls.h"
+#include "console/screen_model.h"
+#include "console/terminal/screen_glyphs.h"
+#include "console/terminal/terminal_controls.h"
 
 namespace console {
 

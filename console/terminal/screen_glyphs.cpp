@@ -1,8 +1,8 @@
-#include "screen_glyphs.h"
+#include "console/terminal/screen_glyphs.h"
 
 #include <optional>
 
-#include "cp852.h"
+#include "text/cp852.h"
 
 namespace console {
 
@@ -40,7 +40,7 @@ screen_glyph one_byte(char byte, bool line_drawing = false) { return {std::strin
 
 // A frame or bar glyph the set lacks comes from the line-drawing set or as its plain
 // character; anything else is as the set writes it.
-screen_glyph one_byte_glyph(char32_t c, const character_set& set, const terminal_controls& controls) {
+screen_glyph one_byte_glyph(char32_t c, const text::character_set& set, const terminal_controls& controls) {
     if (!set.byte_of(c)) {
         for (const frame_glyph& frame : frame_glyphs) {
             if (frame.glyph != c) continue;
@@ -58,7 +58,7 @@ screen_glyph one_byte_glyph(char32_t c, const character_set& set, const terminal
 screen_glyphs make_utf8_glyphs() {
     screen_glyphs glyphs;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        character_set::utf8().append_written(glyphs[byte].bytes, cell_character(static_cast<std::uint8_t>(byte)));
+        text::character_set::utf8().append_written(glyphs[byte].bytes, cell_character(static_cast<std::uint8_t>(byte)));
     return glyphs;
 }
 
@@ -69,7 +69,7 @@ const screen_glyphs& utf8_glyphs() {
     return glyphs;
 }
 
-screen_glyphs glyphs_for(const character_set& set, const terminal_controls& controls) {
+screen_glyphs glyphs_for(const text::character_set& set, const terminal_controls& controls) {
     if (set.is_utf8()) return utf8_glyphs();
     screen_glyphs glyphs;
     for (std::size_t byte = 0; byte < glyphs.size(); ++byte)

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "character_set.h"
-#include "terminal_controls.h"
+#include "console/terminal/terminal_controls.h"
+#include "text/character_set.h"
 
 namespace console {
 
@@ -25,6 +25,6 @@ const screen_glyphs& utf8_glyphs();
 // set has it; frames and bars from the terminal's line-drawing set where it has one and as
 // + - | = where not; any other glyph the set lacks as the set writes it (a letter as its
 // plain letter, the rest as the stand-in byte).
-screen_glyphs glyphs_for(const character_set& set, const terminal_controls& controls);
+screen_glyphs glyphs_for(const text::character_set& set, const terminal_controls& controls);
 
 }  // namespace console

@@ -1,6 +1,6 @@
-#include "signal_watch.h"
+#include "console/terminal/signal_watch.h"
 
-#include "pipe_ends.h"
+#include "system/pipe_ends.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <csignal>
 
-#include "fault_signals.h"
-#include "owned_descriptor.h"
-#include "process_end.h"
+#include "system/fault_signals.h"
+#include "system/owned_descriptor.h"
+#include "system/process_end.h"
 
 namespace console::signal_watch {
 namespace {

@@ -1,6 +1,6 @@
-#include "terminal.h"
+#include "console/terminal/terminal.h"
 
-#include "signal_watch.h"
+#include "console/terminal/signal_watch.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,12 +15,12 @@
 #include <string>
 #include <utility>
 
-#include "process_end.h"
-#include "resource_shortage.h"
-#include "small_window_notice.h"
-#include "stack_room.h"
-#include "terminfo_controls.h"
-#include "utf8_decoder.h"
+#include "console/small_window_notice.h"
+#include "console/terminal/terminfo_controls.h"
+#include "system/process_end.h"
+#include "system/resource_shortage.h"
+#include "system/stack_room.h"
+#include "text/utf8_decoder.h"
 
 namespace console {
 namespace {
@@ -115,7 +115,7 @@ struct terminal::saved_state {
 };
 
 zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
-    const character_set characters = character_set::of_locale();
+    const text::character_set characters = text::character_set::of_locale();
     const auto give_up = [&](std::string_view reason) { return zk_system::failed{characters.from_utf8(reason)}; };
     if (const auto too_small = zk_system::make_room_on_stack(stack_needed)) return give_up(*too_small);
     descriptors fds{{}, {}, 0, 1};
@@ -147,7 +147,7 @@ zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
     return t;
 }
 
-terminal::terminal(descriptors fds, terminal_controls controls, const character_set& characters)
+terminal::terminal(descriptors fds, terminal_controls controls, const text::character_set& characters)
     : opened_input_(std::move(fds.opened_input)),
       opened_output_(std::move(fds.opened_output)),
       input_fd_(fds.input_fd),

@@ -9,14 +9,14 @@
 
 #include <termios.h>
 
-#include "character_set.h"
-#include "device.h"
-#include "key_decoder.h"
-#include "owned_descriptor.h"
-#include "renderer.h"
-#include "result.h"
-#include "screen_glyphs.h"
-#include "terminal_controls.h"
+#include "console/device.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/screen_glyphs.h"
+#include "console/terminal/terminal_controls.h"
+#include "system/owned_descriptor.h"
+#include "system/result.h"
+#include "text/character_set.h"
 
 namespace console {
 
@@ -41,7 +41,7 @@ public:
     // True when the standard input is this terminal (typed lines are then echoed).
     bool reads_standard_input() const { return input_fd_ == 0; }
     // The character set the terminal types and shows in.
-    const character_set& characters() const { return characters_; }
+    const text::character_set& characters() const { return characters_; }
 
 private:
     // The descriptors opened for it, if any, and those it reads and writes (theirs, or the
@@ -52,7 +52,7 @@ private:
         int input_fd;
         int output_fd;
     };
-    terminal(descriptors fds, terminal_controls controls, const character_set& characters);
+    terminal(descriptors fds, terminal_controls controls, const text::character_set& characters);
     struct saved_state;
 
     // The one place that puts the terminal in raw mode and in its own text set: at the
@@ -96,7 +96,7 @@ private:
     int output_fd_;
     std::unique_ptr<saved_state> saved_;
     const terminal_controls controls_;
-    const character_set characters_;
+    const text::character_set characters_;
     const screen_glyphs glyphs_;
     renderer renderer_;
     key_decoder decoder_;

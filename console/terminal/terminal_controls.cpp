@@ -1,6 +1,6 @@
-#include "terminal_controls.h"
+#include "console/terminal/terminal_controls.h"
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 namespace console {
 

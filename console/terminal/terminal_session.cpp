@@ -1,11 +1,11 @@
 // The console's session on the real terminal: the terminal opened in raw mode, and the
 // standard input read from it, or from the pipe or file it is.
-#include "session.h"
+#include "console/session.h"
 
 #include <utility>
 
-#include "attached_device.h"
-#include "terminal.h"
+#include "console/attached_device.h"
+#include "console/terminal/terminal.h"
 
 namespace console {
 
@@ -13,7 +13,7 @@ session::session() {
     std::unique_ptr<terminal> shown_on = opened_or_ended(terminal::open());
     const bool reads_standard_input = shown_on->reads_standard_input();
     // Names typed at the terminal and names from a pipe are in its character set alike.
-    const character_set& names = shown_on->characters();
+    const text::character_set& names = shown_on->characters();
     attached_ = std::make_unique<attached_device>(std::move(shown_on), reads_standard_input, names);
 }
 

@@ -1,6 +1,6 @@
 // The only file that sees terminfo's header: its macros are named like ordinary words
 // (columns, lines, clear_screen), so everything else sees only terminal_controls.
-#include "terminfo_controls.h"
+#include "console/terminal/terminfo_controls.h"
 
 #include <term.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 namespace console {
 

@@ -2,7 +2,7 @@
 // TERM names.
 #pragma once
 
-#include "terminal_controls.h"
+#include "console/terminal/terminal_controls.h"
 
 namespace console {
 

@@ -1,12 +1,12 @@
-#include "console_key_events.h"
+#include "console/windows/console_key_events.h"
 
 #include <array>
 
 #include <string>
 
-#include "character_set.h"
-#include "cp852.h"
-#include "key_codes.h"
+#include "console/key_codes.h"
+#include "text/character_set.h"
+#include "text/cp852.h"
 
 namespace console {
 namespace {
@@ -58,7 +58,7 @@ std::optional<key> key_without_character(std::uint16_t virtual_key) {
 key character_key(char32_t c) {
     std::string bytes;
     text::append_utf8(bytes, c);
-    return key{character_set::cell_of(c), false, typed_bytes(bytes)};
+    return key{text::character_set::cell_of(c), false, typed_bytes(bytes)};
 }
 
 std::optional<key> console_key_reader::read(const console_key_event& event) {

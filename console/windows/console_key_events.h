@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "key.h"
+#include "console/key.h"
 
 namespace console {
 

@@ -1,4 +1,6 @@
-#include "console_window.h"
+#include "console/windows/console_window.h"
+
+#include "system/windows/wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -9,10 +11,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "control_events.h"
-#include "cp852.h"
-#include "process_end.h"
-#include "small_window_notice.h"
+#include "console/small_window_notice.h"
+#include "console/windows/control_events.h"
+#include "system/process_end.h"
+#include "text/cp852.h"
 
 namespace console {
 namespace {
@@ -27,14 +29,7 @@ constexpr int pipe_poll_ms = 10;
 // an input record; a change of the window's size does too.
 constexpr DWORD program_input_mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
 
-std::wstring wide(std::string_view utf8) {
-    std::wstring out;
-    if (utf8.empty()) return out;
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    out.resize(static_cast<std::size_t>(size));
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-    return out;
-}
+std::wstring wide(std::string_view utf8) { return zk_system::wide_of_utf8(utf8).value_or(std::wstring()); }
 
 CHAR_INFO console_cell(const cell& c) {
     CHAR_INFO out{};

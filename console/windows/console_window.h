@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "console_key_events.h"
-#include "device.h"
-#include "result.h"
-#include "screen_model.h"
+#include "console/device.h"
+#include "console/screen_model.h"
+#include "console/windows/console_key_events.h"
+#include "system/result.h"
 
 namespace console {
 

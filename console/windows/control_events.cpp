@@ -1,4 +1,4 @@
-#include "control_events.h"
+#include "console/windows/control_events.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "exit_status.h"
+#include "system/exit_status.h"
 
 namespace console::control_events {
 

@@ -1,10 +1,10 @@
-#include "byte_counting.h"
-#include "parallel_count.h"
-#include "stretch_count.h"
-#include "text_file.h"
+#include "analysis/byte_counting.h"
+#include "analysis/parallel_count.h"
+#include "analysis/stretch_count.h"
+#include "analysis/text_file.h"
 
-#include "scratch_dir.h"
-#include "text_file_fixtures.h"
+#include "tests/analysis/text_file_fixtures.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "disk_count.h"
+#include "analysis/disk_count.h"
 
-#include "page_cache.h"
-#include "scratch_dir.h"
-#include "text_file.h"
-#include "text_file_fixtures.h"
+#include "analysis/text_file.h"
+#include "system/linux_calls.h"
+#include "tests/analysis/text_file_fixtures.h"
+#include "tests/support/page_cache.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     void open_to_read_past_the_cache(const std::string& name) {
         open_file(name);
         ASSERT_GE(fd, 0);
-        if (!analysis::reads_past_the_cache) GTEST_SKIP() << "this build reads no file past the cache";
+        if (!zk_system::linux_calls) GTEST_SKIP() << "this build reads no file past the cache";
         const int past_cache = ::open(name.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
         if (past_cache < 0) GTEST_SKIP() << "the file system here takes no reads past the cache";
         ::close(past_cache);

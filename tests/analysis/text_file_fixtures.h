@@ -2,8 +2,8 @@
 // reference is text_mode_data).
 #pragma once
 
-#include "byte_counting.h"
-#include "text_mode.h"
+#include "analysis/byte_counting.h"
+#include "text/text_mode.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "text_file.h"
+#include "analysis/text_file.h"
 
-#include "scratch_dir.h"
-#include "text_file_fixtures.h"
+#include "tests/analysis/text_file_fixtures.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "character_set.h"
-#include "frequency_listing.h"
+#include "command_line/frequency_listing.h"
+#include "text/character_set.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ analysis::byte_counts counts_of(std::initializer_list<std::pair<int, std::int64_
     return counts;
 }
 
-const console::character_set utf8 = console::character_set::utf8();
+const text::character_set utf8 = text::character_set::utf8();
 
 TEST(frequency_table, lists_the_codes_32_to_255_that_occur_and_their_total) {
     // Codes below 32 are counted but neither listed nor totalled; 127 and above show as the
@@ -51,8 +51,8 @@ TEST(frequency_table, counts_past_32_bits_exactly) {
 }
 
 TEST(frequency_table, writes_each_character_in_the_set_it_is_given) {
-    const auto latin2 = console::character_set::named("ISO-8859-2");
-    const auto ascii = console::character_set::named("ASCII");
+    const auto latin2 = text::character_set::named("ISO-8859-2");
+    const auto ascii = text::character_set::named("ASCII");
     const auto counts = counts_of({{165, 1}, {205, 1}});  // ą, and ═ that Latin-2 lacks
     EXPECT_EQ(frequency_table(counts, latin2),
               "code\tcount\tpercent\tcharacter\n165\t1\t50.00\t\xB1\n205\t1\t50.00\t?\ntotal\t2\n");
@@ -71,10 +71,10 @@ TEST(frequency_json, gives_the_name_the_total_and_each_code_that_occurs) {
 }
 
 TEST(frequency_json, writes_any_name_as_json_text_in_utf8) {
-    const auto latin2 = console::character_set::named("ISO-8859-2");
+    const auto latin2 = text::character_set::named("ISO-8859-2");
     const struct {
         std::string name;
-        const console::character_set& names;
+        const text::character_set& names;
         std::string written;
     } cases[] = {
         {"żółw.txt", utf8, "\"żółw.txt\""},

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "request.h"
+#include "command_line/request.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Windows console's key events give the keys the terminal gives for the same keys, so that
 // every prompt and the line input answer them alike on both systems.
-#include "console_key_events.h"
+#include "console/windows/console_key_events.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 namespace console {
 namespace {

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 
-#include "console.h"
-#include "console_services.h"
-#include "fake_device.h"
-#include "screen_model.h"
+#include "console/console.h"
+#include "console/console_services.h"
+#include "console/screen_model.h"
+#include "tests/support/fake_device.h"
 
 namespace {
 

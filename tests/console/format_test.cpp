@@ -1,4 +1,4 @@
-#include "console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "cp852_literal.h"
-#include "row_bytes.h"
-#include "screen_model.h"
+#include "console/screen_model.h"
+#include "tests/support/row_bytes.h"
+#include "text/cp852_literal.h"
 
 using namespace text::literals;
 

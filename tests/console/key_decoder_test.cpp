@@ -1,6 +1,6 @@
-#include "key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
-#include "key_codes.h"
+#include "console/key_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ constexpr key ch(std::uint8_t code) {
     const char byte = static_cast<char>(code);
     return ch(code, {&byte, 1});
 }
-constexpr std::uint8_t stand_in = character_set::stand_in_cell;
+constexpr std::uint8_t stand_in = text::character_set::stand_in_cell;
 
 constexpr key up = ext(72), down = ext(80), left = ext(75), right = ext(77);
 constexpr key home = ext(71), end = ext(79), page_up = ext(73), page_down = ext(81);
@@ -318,7 +318,7 @@ TEST(key_decoder, any_bytes_give_only_known_keys_and_the_decoder_recovers) {
 // with its own byte; a character the code page lacks as the stand-in; Esc before a letter
 // as Esc and then the letter.
 TEST(key_decoder, decodes_keys_typed_in_a_latin_2_locale) {
-    const character_set latin_2 = character_set::named("ISO-8859-2");
+    const text::character_set latin_2 = text::character_set::named("ISO-8859-2");
     key_decoder decoder(latin_2);
     decoder.feed("\xB1\xA3z\xBF\x80\xE6\x1b[A\x1b\xB1x");
     const std::vector<key> keys = drain(decoder);
@@ -333,12 +333,12 @@ TEST(key_decoder, decodes_keys_typed_in_a_latin_2_locale) {
 TEST(key_decoder, keeps_the_bytes_a_character_was_typed_as_in_any_set) {
     const struct {
         const char* name;
-        std::optional<character_set> set;
+        std::optional<text::character_set> set;
         const char* typed;
         std::vector<key> keys;
     } cases[] = {
         {"utf8", std::nullopt, "a\xC3\xA6\xC4\x85", {ch('a'), ch(stand_in, "\xC3\xA6"), ch(165, "\xC4\x85")}},
-        {"latin_1", character_set::named("ISO-8859-1"), "a\xE6\xE4", {ch('a'), ch(stand_in, "\xE6"), ch(132, "\xE4")}},
+        {"latin_1", text::character_set::named("ISO-8859-1"), "a\xE6\xE4", {ch('a'), ch(stand_in, "\xE6"), ch(132, "\xE4")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

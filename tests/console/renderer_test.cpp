@@ -1,4 +1,4 @@
-#include "renderer.h"
+#include "console/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "screen_model.h"
-#include "vterm_screen.h"
+#include "console/screen_model.h"
+#include "tests/support/vterm_screen.h"
 
 namespace console {
 namespace {
@@ -365,7 +365,7 @@ TEST(renderer_on_other_terminals, shows_coloured_backgrounds_in_reverse_video_wi
 // own set, bright and dark colours mixed so that resets leave the set in between.
 TEST(renderer_on_other_terminals, draws_frames_from_the_line_drawing_set_and_its_text_outside_it) {
     const terminal_controls controls = shifted_line_drawing();
-    const screen_glyphs glyphs = glyphs_for(character_set::named("ISO-8859-2"), controls);
+    const screen_glyphs glyphs = glyphs_for(text::character_set::named("ISO-8859-2"), controls);
     renderer r(controls, glyphs);
     ASSERT_TRUE(r.uses_line_drawing());
     screen_model model;

@@ -1,4 +1,4 @@
-#include "screen_glyphs.h"
+#include "console/terminal/screen_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(screen_glyphs, in_latin_2_each_cell_is_one_byte_of_its_own_set_or_of_the_li
     with_line_drawing.line_drawing_on = "\x1b(0";
     with_line_drawing.line_drawing_off = "\x1b(B";
     for (const char c : std::string("lkmjqxtuvwna0")) with_line_drawing.line_drawing[static_cast<unsigned char>(c)] = c;
-    const character_set latin_2 = character_set::named("ISO-8859-2");
+    const text::character_set latin_2 = text::character_set::named("ISO-8859-2");
     const screen_glyphs drawn = glyphs_for(latin_2, with_line_drawing);
     const screen_glyphs plain = glyphs_for(latin_2, ansi_controls());
 
@@ -55,7 +55,7 @@ TEST(screen_glyphs, in_latin_2_each_cell_is_one_byte_of_its_own_set_or_of_the_li
 // A set without the Polish letters: each is sent as its plain letter, the letters the set has
 // as its own bytes, and '?' only for a glyph with no such stand-in.
 TEST(screen_glyphs, in_latin_1_a_letter_the_set_lacks_is_its_plain_letter) {
-    const screen_glyphs glyphs = glyphs_for(character_set::named("ISO-8859-1"), ansi_controls());
+    const screen_glyphs glyphs = glyphs_for(text::character_set::named("ISO-8859-1"), ansi_controls());
     const struct {
         const char* what;
         std::uint8_t cell;
@@ -79,7 +79,7 @@ TEST(screen_glyphs, in_utf8_are_the_code_page_glyphs_whatever_the_terminal_draws
     with_line_drawing.line_drawing_on = "\x1b(0";
     with_line_drawing.line_drawing_off = "\x1b(B";
     with_line_drawing.line_drawing['q'] = 'q';
-    const screen_glyphs glyphs = glyphs_for(character_set::utf8(), with_line_drawing);
+    const screen_glyphs glyphs = glyphs_for(text::character_set::utf8(), with_line_drawing);
     for (std::size_t cell = 0; cell < 256; ++cell) {
         EXPECT_EQ(glyphs[cell].bytes, utf8_glyphs()[cell].bytes);
         EXPECT_FALSE(glyphs[cell].line_drawing);

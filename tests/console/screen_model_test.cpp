@@ -1,4 +1,4 @@
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "row_bytes.h"
+#include "tests/support/row_bytes.h"
 
 namespace console {
 namespace {

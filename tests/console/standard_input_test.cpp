@@ -1,4 +1,4 @@
-#include "standard_input.h"
+#include "console/input/standard_input.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "character_set.h"
-#include "console_services.h"
-#include "fake_device.h"
-#include "owned_descriptor.h"
-#include "row_bytes.h"
-#include "repeated_text.h"
-#include "screen_model.h"
+#include "console/console_services.h"
+#include "console/screen_model.h"
+#include "system/owned_descriptor.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/repeated_text.h"
+#include "tests/support/row_bytes.h"
+#include "text/character_set.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr std::size_t name_size = 80;  // the program's name buffer
 // The key of a character typed in UTF-8, shown in the cell `cell`.
 constexpr key typed_as(std::uint8_t cell, std::string_view utf8) { return {cell, false, console::typed_bytes(utf8)}; }
 constexpr key a_ogonek = typed_as(0xA5, "\xC4\x85");
-constexpr key euro = typed_as(console::character_set::stand_in_cell, "\xE2\x82\xAC");
+constexpr key euro = typed_as(text::character_set::stand_in_cell, "\xE2\x82\xAC");
 
 // A word as the field shows it, and the bytes it came as.
 struct name {

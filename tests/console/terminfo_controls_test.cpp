@@ -1,4 +1,4 @@
-#include "terminfo_controls.h"
+#include "console/terminal/terminfo_controls.h"
 
 #include <gtest/gtest.h>
 

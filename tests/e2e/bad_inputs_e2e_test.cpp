@@ -24,8 +24,8 @@
 #include <thread>
 #include <tuple>
 
-#include "dialogue_fixture.h"
-#include "terminal_given_back.h"
+#include "tests/e2e/dialogue_fixture.h"
+#include "tests/support/terminal_given_back.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_fixture.h"
-#include "number_text.h"
+#include "tests/e2e/dialogue_fixture.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ numbers listed_numbers(const std::string& table) {
     EXPECT_EQ(line, "code\tcount\tpercent\tcharacter");
     const auto shortened = [](const std::string& count, int cells) {
         std::string out;
-        console::append_decimal(out, console::compact_count{std::stoll(count), cells});
+        text::append_decimal(out, text::compact_count{std::stoll(count), cells});
         return out;
     };
     while (std::getline(lines, line)) {

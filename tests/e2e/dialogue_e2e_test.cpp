@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_fixture.h"
-#include "terminal_given_back.h"
+#include "tests/e2e/dialogue_fixture.h"
+#include "tests/support/terminal_given_back.h"
 
 namespace {
 

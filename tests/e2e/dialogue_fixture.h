@@ -20,14 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "colours.h"
+#include "console/colours.h"
 #include "listing_layout.h"
-#include "program_under_test.h"
-#include "pty_session.h"
-#include "repeated_text.h"
-#include "terminal_given_back.h"
-#include "scratch_dir.h"
-#include "utf8_decoder.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/repeated_text.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/terminal_given_back.h"
+#include "text/utf8_decoder.h"
 
 namespace dialogue {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <string>
 
-#include "dialogue_fixture.h"
+#include "tests/e2e/dialogue_fixture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_fixture.h"
+#include "tests/e2e/dialogue_fixture.h"
 
 namespace {
 

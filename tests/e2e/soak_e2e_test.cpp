@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogue_fixture.h"
+#include "tests/e2e/dialogue_fixture.h"
 
 namespace {
 

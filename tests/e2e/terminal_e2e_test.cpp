@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "message_name.h"
-#include "program_under_test.h"
-#include "pty_session.h"
-#include "terminal_given_back.h"
+#include "tests/support/message_name.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/terminal_given_back.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "message_name.h"
-#include "dialogue_fixture.h"
-#include "pty_session.h"
+#include "tests/e2e/dialogue_fixture.h"
+#include "tests/support/message_name.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue_fixture.h"
-#include "scratch_dir.h"
-#include "shell_command.h"
+#include "tests/e2e/dialogue_fixture.h"
+#include "tests/package/shell_command.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

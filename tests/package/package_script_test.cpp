@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "scratch_dir.h"
-#include "shell_command.h"
+#include "tests/package/shell_command.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

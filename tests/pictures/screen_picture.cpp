@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "cp852_literal.h"
-#include "dialogue_fixture.h"
-#include "screen_svg.h"
+#include "tests/e2e/dialogue_fixture.h"
+#include "tests/pictures/screen_svg.h"
+#include "text/cp852_literal.h"
 
 namespace {
 

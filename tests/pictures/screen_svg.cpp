@@ -1,4 +1,4 @@
-#include "screen_svg.h"
+#include "tests/pictures/screen_svg.h"
 
 #include <array>
 #include <string_view>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 namespace pictures {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "ZK_03_07.h"
-#include "colours.h"
-#include "console.h"
-#include "console_services.h"
-#include "fake_device.h"
-#include "row_bytes.h"
-#include "screen_model.h"
+#include "console/colours.h"
+#include "console/console.h"
+#include "console/console_services.h"
+#include "console/screen_model.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/row_bytes.h"
 
 namespace {
 

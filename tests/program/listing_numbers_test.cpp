@@ -6,16 +6,16 @@
 #include <limits>
 
 #include "ZK_03_07.h"
-#include "console.h"
+#include "console/console.h"
+#include "console/screen_model.h"
 #include "listing_layout.h"
-#include "number_text.h"
-#include "row_bytes.h"
-#include "screen_model.h"
+#include "tests/support/row_bytes.h"
+#include "text/number_text.h"
 
 namespace {
 
-using console::compact_count;
-using console::exact_percent;
+using text::compact_count;
+using text::exact_percent;
 using test_support::row_bytes;
 
 constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
@@ -42,9 +42,9 @@ TEST_F(listing_numbers, listing_row_keeps_count_and_percentage_apart) {
         window(obszar_listy::lewa, obszar_listy::gora, obszar_listy::prawa, obszar_listy::dol);
         clrscr();
         gotoxy(kolumna_listy::ilosc, 1);
-        cprintf("%d", compact_count{r.count, cyfry_ilosci});
+        cprintf("%d", text::compact_count{r.count, cyfry_ilosci});
         gotoxy(kolumna_listy::procent, 1);
-        cprintf("%.2f", exact_percent{1303, 1747});
+        cprintf("%.2f", text::exact_percent{1303, 1747});
         EXPECT_EQ(row_bytes(console::screen(), 10, 15, 26), r.row) << r.count;
     }
 }
@@ -62,7 +62,7 @@ TEST_F(listing_numbers, total_stays_on_its_row) {
         clrscr();
         gotoxy(20, 1);
         cprintf("Ilosc znakow: ");
-        cprintf("%d", compact_count{t.total, cyfry_sumy});
+        cprintf("%d", text::compact_count{t.total, cyfry_sumy});
         EXPECT_EQ(row_bytes(console::screen(), 6, 56, 78), t.row) << t.total;
     }
 }

@@ -1,6 +1,6 @@
-#include "fake_device.h"
+#include "tests/support/fake_device.h"
 
-#include "console_services.h"
+#include "console/console_services.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device.h"
+#include "console/device.h"
 
 namespace test_support {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "invoked_name.h"
+#include "system/invoked_name.h"
 
 namespace test_support {
 
 inline std::string message_name(const std::string& path) {
-    return zk_system::invoked_name_known ? path.substr(path.rfind('/') + 1) : "zk_03_07";
+    return zk_system::linux_calls ? path.substr(path.rfind('/') + 1) : "zk_03_07";
 }
 
 }  // namespace test_support

@@ -1,4 +1,4 @@
-#include "page_cache.h"
+#include "tests/support/page_cache.h"
 
 #include <vector>
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 namespace test_support {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 namespace test_support {
 

@@ -1,4 +1,4 @@
-#include "terminal_given_back.h"
+#include "tests/support/terminal_given_back.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace test_support {
 

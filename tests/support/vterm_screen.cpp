@@ -1,12 +1,12 @@
-#include "vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 #include <vterm.h>
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "cp852.h"
-#include "screen_glyphs.h"
+#include "console/terminal/screen_glyphs.h"
+#include "text/cp852.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen_model.h"
+#include "console/screen_model.h"
 
 namespace test_support {
 

@@ -1,4 +1,4 @@
-#include "utf8_decoder.h"
+#include "text/utf8_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cp852.h"
+#include "text/cp852.h"
 
 namespace text {
 namespace {

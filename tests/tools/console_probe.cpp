@@ -4,10 +4,10 @@
 // standard input, x lets an exception escape.
 #include <stdexcept>
 
-#include "console.h"
-#include "cp852_literal.h"
-#include "screen_model.h"
-#include "session.h"
+#include "console/console.h"
+#include "console/screen_model.h"
+#include "console/session.h"
+#include "text/cp852_literal.h"
 
 using namespace text::literals;
 

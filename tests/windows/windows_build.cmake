@@ -50,7 +50,6 @@ endif()
 
 file(GLOB windows_e2e_sources CONFIGURE_DEPENDS tests/windows/*.cpp)
 add_executable(zk_windows_e2e_tests ${windows_e2e_sources})
-target_include_directories(zk_windows_e2e_tests PRIVATE tests/e2e)
 target_link_libraries(zk_windows_e2e_tests PRIVATE zk_test_support zk_program_path GTest::gtest_main)
 target_compile_definitions(zk_windows_e2e_tests PRIVATE ZK_WINDOWS_BINARY="${windows_binary}"
                            ZK_WINDOWS_SKIP_REASON="${windows_skip_reason}" ZK_WINE="${WINE}"
@@ -65,5 +64,4 @@ endif()
 # The Windows console's key events turned into keys: plain rules, tested in this build.
 if(TARGET zk_console_tests)
   target_sources(zk_console_tests PRIVATE console/windows/console_key_events.cpp)
-  target_include_directories(zk_console_tests PRIVATE console/windows)
 endif()

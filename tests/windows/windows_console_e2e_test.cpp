@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue_fixture.h"
+#include "tests/e2e/dialogue_fixture.h"
 
 namespace {
 

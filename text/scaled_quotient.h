@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace console {
+namespace text {
 
 struct scaled_quotient {
     std::uint64_t quotient;
@@ -44,4 +44,4 @@ constexpr scaled_quotient scale_and_divide(std::uint64_t value, std::uint64_t sc
     return {value / divisor * scale + fraction.quotient, fraction.remainder};
 }
 
-}  // namespace console
+}  // namespace text

@@ -1,10 +1,10 @@
-#include "character_set.h"
+#include "text/character_set.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace console {
+namespace text {
 namespace {
 
 TEST(character_set, utf8_stands_for_the_c_locale_and_any_set_iconv_does_not_know) {
@@ -52,4 +52,4 @@ TEST(character_set, a_name_in_a_one_byte_set_shows_each_byte_as_one_cell) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace text

@@ -1,13 +1,13 @@
-#include "character_set.h"
+#include "text/character_set.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "cp852.h"
-#include "utf8_decoder.h"
+#include "text/cp852.h"
+#include "text/utf8_decoder.h"
 
-namespace console {
+namespace text {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::string character_set::from_utf8(std::string_view text) const {
     return out;
 }
 
-}  // namespace console
+}  // namespace text

@@ -6,9 +6,9 @@
 #include <bit>
 #include <clocale>
 
-#include "character_set.h"
+#include "text/character_set.h"
 
-namespace console {
+namespace text {
 
 namespace {
 
@@ -51,4 +51,4 @@ character_set character_set::named(const std::string& name) {
     return character_set(characters);
 }
 
-}  // namespace console
+}  // namespace text

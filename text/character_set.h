@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace text {
 
 // What the bytes at the front of a text begin with.
 struct character_read {
@@ -83,4 +83,4 @@ private:
     std::array<byte_of_character, 256> by_character_{};  // the same, ordered by character
 };
 
-}  // namespace console
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "stream_text.h"
+#include "command_line/stream_text.h"
 
 namespace command_line {
 

@@ -1,9 +1,10 @@
-#include "disk_count.h"
+#include "analysis/disk_count.h"
 
-#include "mapped_pages.h"
-#include "owned_descriptor.h"
-#include "positioned_read.h"
-#include "started_thread.h"
+#include "analysis/mapped_pages.h"
+#include "analysis/positioned_read.h"
+#include "analysis/started_thread.h"
+#include "system/linux_calls.h"
+#include "system/owned_descriptor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -375,7 +376,9 @@ bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
 }
 
 std::optional<stretch_end> count_from_disk(const stretch& part, byte_counts& counts) {
-    if (!reads_past_the_cache) return std::nullopt;
+    // Only Linux reads a file straight from the disk; elsewhere every stretch goes through
+    // the page cache.
+    if (!zk_system::linux_calls) return std::nullopt;
     const text_file_options& options = part.options;
     if (part.end == unknown_end || part.end <= part.begin || part.end - part.begin < options.min_disk_read_size)
         return std::nullopt;

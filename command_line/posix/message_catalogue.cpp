@@ -1,11 +1,11 @@
-#include "message_catalogue.h"
+#include "command_line/message_catalogue.h"
 
 #include <libintl.h>
 
 #include <clocale>
 #include <cstdlib>
 
-#include "messages.h"
+#include "command_line/messages.h"
 
 namespace command_line {
 namespace {

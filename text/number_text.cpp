@@ -1,11 +1,11 @@
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <charconv>
 #include <cstddef>
 
-#include "scaled_quotient.h"
+#include "text/scaled_quotient.h"
 
-namespace console {
+namespace text {
 namespace {
 
 std::uint64_t magnitude(std::int64_t value) {
@@ -84,4 +84,4 @@ void append_fixed2(std::string& out, const exact_percent& percent) {
     append_two_digits(out, hundredths % 100);
 }
 
-}  // namespace console
+}  // namespace text

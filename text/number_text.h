@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace console {
+namespace text {
 
 // A count for a field of `cells` columns, shown by cprintf's "%d": exactly when its digits
 // fit, otherwise three significant digits, cut (never rounded up), and an SI suffix:
@@ -23,4 +23,4 @@ struct exact_percent {
 };
 void append_fixed2(std::string& out, const exact_percent& percent);
 
-}  // namespace console
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "scaled_quotient.h"
+#include "text/scaled_quotient.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using console::scale_and_divide;
+using text::scale_and_divide;
 
 constexpr std::uint64_t max64 = std::numeric_limits<std::int64_t>::max();
 
@@ -24,7 +24,7 @@ class scaled_quotient_of : public testing::TestWithParam<quotient_case> {};
 
 TEST_P(scaled_quotient_of, is_the_exact_quotient_and_remainder) {
     const quotient_case& c = GetParam();
-    const console::scaled_quotient got = scale_and_divide(c.value, c.scale, c.divisor);
+    const text::scaled_quotient got = scale_and_divide(c.value, c.scale, c.divisor);
     EXPECT_EQ(got.quotient, c.quotient);
     EXPECT_EQ(got.remainder, c.remainder);
 }
@@ -57,7 +57,7 @@ TEST(scaled_quotient, agrees_with_plain_arithmetic_wherever_the_product_fits) {
         const std::uint64_t divisor = (random() >> (random() % 64)) | 1;
         const std::uint64_t scale = random() >> (random() % 64);
         const std::uint64_t value = scale <= 1 ? random() : random() % (std::numeric_limits<std::uint64_t>::max() / scale + 1);
-        const console::scaled_quotient got = scale_and_divide(value, scale, divisor);
+        const text::scaled_quotient got = scale_and_divide(value, scale, divisor);
         ASSERT_EQ(got.quotient, value * scale / divisor) << value << " x " << scale << " / " << divisor;
         ASSERT_EQ(got.remainder, value * scale % divisor) << value << " x " << scale << " / " << divisor;
     }

@@ -1,4 +1,4 @@
-#include "positioned_read.h"
+#include "analysis/positioned_read.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "mapped_pages.h"
+#include "analysis/mapped_pages.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-using console::compact_count;
-using console::exact_percent;
+using text::compact_count;
+using text::exact_percent;
 
 constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t min64 = std::numeric_limits<std::int64_t>::min();

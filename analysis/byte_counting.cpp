@@ -13,8 +13,8 @@ namespace {
 // No slot of the pair table takes more increments than the pairs counted since it was
 // folded, so it is folded before they could pass its 32-bit slots.
 constexpr std::uint64_t pair_limit = std::numeric_limits<std::uint32_t>::max();
-// The stretch counted before it is searched for a 26: small enough to stay in the cache
-// meanwhile, and well under the pair limit.
+// The most a kernel is handed at a time: small enough to stay in the cache while a kernel
+// that counts first searches it for a 26 after, and well under the pair limit.
 constexpr std::size_t check_piece = std::size_t{16} << 10;
 
 constexpr std::size_t pair_count = 65536;
@@ -34,53 +34,27 @@ std::uint32_t* text_byte_counter::pair_slots() {
 }
 
 std::size_t text_byte_counter::count(std::span<const unsigned char> block) {
-    // A piece at a time, counted first and only then searched for the end of the data: the
-    // counting takes the bytes from memory while the processor fetches the next ones, and the
-    // search finds them in the cache. What follows a 26 comes off again.
     for (std::size_t done = 0; done < block.size(); done += check_piece) {
         const std::size_t size = std::min(check_piece, block.size() - done);
-        const unsigned char* const piece = block.data() + done;
-        count_all(piece, size);
-        if (const void* end_mark = std::memchr(piece, text::end_of_text, size)) {
-            const auto data = static_cast<std::size_t>(static_cast<const unsigned char*>(end_mark) - piece);
-            // The totals are unsigned: taken off here and added by the next fold, they come out exact.
-            for (std::size_t i = data; i < size; ++i) --singles_[piece[i]];
-            return done + data;
-        }
+        if (const std::size_t data = count_piece(block.data() + done, size); data < size) return done + data;
     }
     return block.size();
 }
 
-void text_byte_counter::count_all(const unsigned char* data, std::size_t size) {
+std::size_t text_byte_counter::count_piece(const unsigned char* data, std::size_t size) {
     // Without memory for the pair table the bytes are counted one at a time, as exactly.
     std::uint32_t* const slots = size < least_for_pairs ? nullptr : pair_slots();
     if (slots == nullptr) {
-        for (std::size_t i = 0; i < size; ++i) ++singles_[data[i]];
-        return;
+        const void* const end_mark = std::memchr(data, text::end_of_text, size);
+        const std::size_t kept =
+            end_mark ? static_cast<std::size_t>(static_cast<const unsigned char*>(end_mark) - data) : size;
+        for (std::size_t i = 0; i < kept; ++i) ++singles_[data[i]];
+        return kept;
     }
-    count_pairs(slots, data, size);
-}
-
-void text_byte_counter::count_pairs(std::uint32_t* slots, const unsigned char* data, std::size_t size) {
     const std::size_t pairs = size / 2;
-    if (size % 2 != 0) ++singles_[data[size - 1]];
     if (pairs_held_ + pairs > pair_limit) fold_pairs();
     pairs_held_ += pairs;
-    std::size_t i = 0;
-    // Four 32-bit words a step, each two pairs: loads the processor can overlap.
-    for (; i + 16 <= 2 * pairs; i += 16) {
-        std::uint32_t words[4];
-        std::memcpy(words, data + i, sizeof words);
-        for (const std::uint32_t word : words) {
-            ++slots[word & 0xFFFF];
-            ++slots[word >> 16];
-        }
-    }
-    for (; i < 2 * pairs; i += 2) {
-        std::uint16_t pair;
-        std::memcpy(&pair, data + i, sizeof pair);
-        ++slots[pair];
-    }
+    return kernel_->count(slots, singles_.data(), data, size);
 }
 
 void text_byte_counter::fold_pairs() {

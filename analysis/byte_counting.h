@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "analysis/counting_kernel.h"
 #include "analysis/mapped_pages.h"
 
 namespace analysis {
@@ -15,11 +16,14 @@ namespace analysis {
 using byte_counts = std::array<std::int64_t, 256>;
 
 // Counts the data of blocks one after another. Two bytes at a time are counted as one pair
-// in a table of all 65536 pairs, half the increments of counting each byte; the table is
-// folded into counts of single bytes before any of its slots could overflow and when the
-// totals are taken. A short block is counted a byte at a time.
+// in a table of all 65536 pairs, half the increments of counting each byte, by the counting
+// kernel the processor runs fastest (or the one given); the table is folded into counts of
+// single bytes before any of its slots could overflow and when the totals are taken. A
+// short block is counted a byte at a time.
 class text_byte_counter {
 public:
+    explicit text_byte_counter(const counting_kernel& kernel = chosen_counting_kernel()) : kernel_(&kernel) {}
+
     // Counts every byte of `block` before its first 26, except the bytes 13. Returns where
     // the data stopped: the index of that 26, or block.size() when there is none.
     std::size_t count(std::span<const unsigned char> block);
@@ -28,8 +32,7 @@ public:
     void add_to(byte_counts& counts);
 
 private:
-    void count_all(const unsigned char* data, std::size_t size);
-    void count_pairs(std::uint32_t* slots, const unsigned char* data, std::size_t size);
+    std::size_t count_piece(const unsigned char* data, std::size_t size);
     void fold_pairs();
 
     // Slot (first byte | second byte << 8) on a little-endian machine, the other way round on
@@ -38,6 +41,7 @@ private:
     // for it.
     std::uint32_t* pair_slots();
 
+    const counting_kernel* kernel_;
     mapped_pages pairs_;
     bool pairs_refused_ = false;
     std::uint64_t pairs_held_ = 0;       // pairs counted in the table since it was folded

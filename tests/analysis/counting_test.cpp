@@ -68,6 +68,7 @@ std::span<const unsigned char> bytes_of(std::string_view text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
+// With every kernel this processor runs.
 TEST(text_byte_counter, agrees_with_the_literal_definition_at_every_alignment) {
     const std::vector<kernel_case> cases = {
         {0, none},  {1, none}, {1, 0},     {2, none},   {3, 2},    {7, none},  {15, 14},
@@ -76,19 +77,21 @@ TEST(text_byte_counter, agrees_with_the_literal_definition_at_every_alignment) {
         // A 26 deep in a long block, with thousands of bytes after it already counted.
         {40000, 16383}, {40000, 16384}, {40000, 20000}, {100000, 99999},
     };
-    std::uint32_t seed = 1;
-    for (const kernel_case& c : cases) {
-        for (std::size_t misalign = 0; misalign < 8; ++misalign) {
-            SCOPED_TRACE("size " + std::to_string(c.size) + ", 26 at " + std::to_string(c.end_at) +
-                         ", misaligned by " + std::to_string(misalign));
-            std::string bytes = random_bytes(misalign + c.size, seed++);
-            if (c.end_at != none) bytes[misalign + c.end_at] = 26;
-            const std::string_view block = std::string_view(bytes).substr(misalign);
-            analysis::text_byte_counter counter;
-            EXPECT_EQ(counter.count(bytes_of(block)), c.end_at == none ? c.size : c.end_at);
-            byte_counts counts = earlier_counts();
-            counter.add_to(counts);
-            EXPECT_EQ(counts, plus(earlier_counts(), counts_of(text_mode_data(block))));
+    for (const analysis::counting_kernel& kernel : analysis::runnable_counting_kernels()) {
+        std::uint32_t seed = 1;
+        for (const kernel_case& c : cases) {
+            for (std::size_t misalign = 0; misalign < 8; ++misalign) {
+                SCOPED_TRACE(std::string(kernel.name) + ": size " + std::to_string(c.size) + ", 26 at " +
+                             std::to_string(c.end_at) + ", misaligned by " + std::to_string(misalign));
+                std::string bytes = random_bytes(misalign + c.size, seed++);
+                if (c.end_at != none) bytes[misalign + c.end_at] = 26;
+                const std::string_view block = std::string_view(bytes).substr(misalign);
+                analysis::text_byte_counter counter(kernel);
+                EXPECT_EQ(counter.count(bytes_of(block)), c.end_at == none ? c.size : c.end_at);
+                byte_counts counts = earlier_counts();
+                counter.add_to(counts);
+                EXPECT_EQ(counts, plus(earlier_counts(), counts_of(text_mode_data(block))));
+            }
         }
     }
 }

@@ -11,7 +11,7 @@ namespace fuzz_reference {
 __extension__ using uint128 = unsigned __int128;
 
 // The count as cprintf's "%d" shows it in a field of `cells` columns.
-inline std::string text::compact_count(std::int64_t value, int cells) {
+inline std::string compact_count(std::int64_t value, int cells) {
     std::string exact = std::to_string(value);
     if (value < 1000 || static_cast<std::int64_t>(exact.size()) <= cells) return exact;
     const auto v = static_cast<std::uint64_t>(value);

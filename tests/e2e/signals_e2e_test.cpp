@@ -444,6 +444,24 @@ INSTANTIATE_TEST_SUITE_P(signals, crash_signal,
                                            ending_signal{"sys", SIGSYS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A real fault on the thread that counts (a read there faults, counting_read_fault.cpp): the
+// thread leaves the fault signals to the handlers, which give the terminal back as from a
+// fault anywhere else; blocked there, the system would end the program with it still raw.
+TEST(crash_signal_while_counting, on_the_counting_thread_gives_the_terminal_back) {
+    const test_files files;
+    files.write("maly.txt", "abc\n");
+    pty_session::options how;
+    // The sanitizers' runtime would otherwise insist on being the first library loaded.
+    how.environment = {std::string("LD_PRELOAD=") + ZK_COUNTING_READ_FAULT, "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const auto session = start_at_form(how);
+    session->send("maly.txt\r");
+    const auto end = session->wait_exit();
+    ASSERT_TRUE(end.has_value()) << session->screen_dump();
+    EXPECT_FALSE(end->exited) << *end;
+    EXPECT_EQ(end->signal, SIGSEGV);
+    expect_terminal_given_back_below_the_screen(*session);
+}
+
 // The program as the last of a job that a shell without job control runs, under job_shell's
 // job control: the shell's command line (sh -c), with the program as "$0".
 std::unique_ptr<pty_session> start_in_shell_job(const std::string& command_line) {

@@ -231,6 +231,36 @@ INSTANTIATE_TEST_SUITE_P(
         file_case{5, 2, 8, {{anchor::start, 0, 2}}, {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// A thread done early takes over the tail of another's part, so a part later in the file can
+// be one of the first counted; a 26 in a tail taken over then ends the data before parts
+// counted long before it. Which tail holds the 26 depends on how the threads ran, so each
+// layout is counted many times: the counts, not only where the count ended, stop at the 26.
+TEST(file_counting_with_tails_taken_over, adds_no_count_from_past_the_first_26) {
+    const scratch_dir dir;
+    constexpr std::size_t size = 60000;
+    text_file_options options;
+    options.block_size = 16;
+    options.min_part_size = 1;
+    options.min_split_size = 32;
+    for (const unsigned threads : {2U, 4U, 8U}) {
+        for (int run = 0; run < 40; ++run) {
+            std::string raw = random_bytes(size, threads * 100 + static_cast<unsigned>(run));
+            // In the second half of a first part, which is taken over first.
+            const auto first_part = static_cast<unsigned>(run) % threads;
+            const std::uint64_t begin = analysis::part_start(0, size, threads, first_part);
+            const std::uint64_t end = analysis::part_start(0, size, threads, first_part + 1);
+            const auto end_at = static_cast<std::size_t>(begin + (end - begin) * (11 + run % 8) / 20);
+            raw[end_at] = 26;
+            SCOPED_TRACE(std::to_string(threads) + " threads, 26 at " + std::to_string(end_at));
+            options.threads = threads;
+            text_file file(dir.write("f.bin", raw), options);
+            byte_counts counts{};
+            file.count_rest(counts);
+            ASSERT_EQ(counts, counts_of(text_mode_data(raw)));
+        }
+    }
+}
+
 // Reading this process's memory file at an address of a page that is mapped gives its
 // bytes; at the next page, which maps an empty file, the system reports a real read error.
 // (A page left unmapped could be mapped again by the counting's own buffers.)

@@ -173,6 +173,9 @@ TEST_P(disk_count_cache_room, decides_whether_the_file_stays_in_the_cache) {
     text_file_options options = from_disk(2);
     options.disk_read_always = false;
     options.cache_share = GetParam().cache_share;
+    // Parts small enough that the threads' parts, through the cache, would take the file too:
+    // the way past the cache must be asked first.
+    options.min_part_size = 4096;
     analysis::text_file file(name, options);
     byte_counts counts{};
     file.count_rest(counts);

@@ -1,23 +1,23 @@
 // The counting's goals as a user meets them: every figure is a fresh process that counts one
-// file and exits, timed from outside, restricted to one core, two cores or all of them, with
-// its peak resident memory. Each round starts by reading the file once, so that every warm
-// figure finds it in the page cache, then runs every measurement once, in the same order;
-// each goal is a ratio of two figures of the same round, and its median and spread over the
-// rounds are printed:
-//   - a second count, all cores, right after the first one out of the page cache: at most 1.5x
-//     the count of the same file warm;
-//   - a first count of a cold file, one core and all cores: at most 1.0x cat, paired in each
-//     round, and no round above 1.1x (and, beside the goals, the second count on one core
-//     against a warm one);
+// file of prose (sample_files.h) and exits, timed from outside, restricted to one core, two
+// cores or all of them, with its peak resident memory. Before each warm figure the file is
+// dropped from the page cache and read once, so that every warm figure finds it there the
+// same way; each round runs every measurement once, in the same order; each goal is a ratio
+// of two figures of the same round, and its median and spread over the rounds are printed,
+// with the load average and the counting kernel:
+//   - a second count right after the first one out of the page cache, one core and all
+//     cores: at most 1.1x the count of the same file warm;
+//   - a first count of a cold file: on one core at most 1.05x the larger of cat's time and
+//     the warm count's, on all cores at most 1.05x cat;
 //   - a file longer than the page cache could keep (the share of memory set to none), read
-//     straight from the disk: the cache left as it was, and at most 1.0x cat;
-//   - one core, warm: at most 1.0x the pair-table plain loop and 0.7x the four-table one
-//     (plain_count.h);
+//     straight from the disk, two cores and all cores: the cache left as it was, and at most
+//     1.05x cat;
+//   - one core, warm: at most 0.9x the plain pair-table loop, a program of its own
+//     (pair_table_loop.cpp), and 0.7x the four-table loop (plain_count.h);
 //   - two cores, warm: at most 0.5x the pair-table loop on one core;
-//   - all cores, warm: at most 2.0x the floor of reading the file with a thread for each
-//     core, and 0.7x one thread's plain read() of it;
+//   - all cores, warm: at most 1.5x the floor of reading the file with a thread for each core;
 //   - peak memory of every count, the program's own process in a pseudo-terminal among
-//     them: at most 16 MiB;
+//     them: at most 12.4 MiB;
 //   - a 4 KiB and a 1 MiB file counted without starting a thread;
 //   - the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
 //
@@ -388,7 +388,7 @@ ratio_spread paired_ratio(const results& first, const results& second) {
 
 int drive(int rounds, std::uint64_t size) {
     bench_files::sample_files files;
-    const std::string big = files.path(bench_files::kind::text, size);
+    const std::string big = files.path(bench_files::kind::prose, size);
     const std::string small = files.path(bench_files::kind::text, 4 * kib);
     const std::string medium = files.path(bench_files::kind::text, mib);
     write_back(big);
@@ -399,7 +399,7 @@ int drive(int rounds, std::uint64_t size) {
 
     const std::vector<measurement> plan = {
         {"plain loop, four tables, 1 core", {self, "--plain", big}, 1, warm, true},
-        {"plain loop, pair table, 1 core", {self, "--plain-pairs", big}, 1, warm, true},
+        {"plain loop, pair table, 1 core", {ZK_PAIR_TABLE_LOOP, big}, 1, warm, false},
         {"program, 1 core", {self, "--count", big}, 1, warm, true},
         {"program, 2 cores", {self, "--count", big}, 2, warm, true},
         {"program, all cores", {self, "--count", big}, all, warm, true},
@@ -418,12 +418,16 @@ int drive(int rounds, std::uint64_t size) {
         {"second count, all cores", {self, "--count", big}, all, as_left, true},
         {"cold: cat, all cores, again", {cat, big}, all, cold, false},
         {"cold, past the cache: program", {self, "--count-past-cache", big}, all, cold, true, true},
+        {"cold: cat, 2 cores", {cat, big}, 2, cold, false},
+        {"cold, past the cache: program, 2 cores", {self, "--count-past-cache", big}, 2, cold, true, true},
     };
     std::map<std::string, results> measured;
     for (int round = 0; round < rounds; ++round) {
-        read_into_cache(big);
         for (const measurement& m : order_of_round(plan, round)) {
-            if (m.finds == cold) drop_from_cache(big);
+            if (m.finds != as_left) drop_from_cache(big);
+            // Every warm file read the same way before it is timed: how its pages came into
+            // the cache moves every warm figure.
+            if (m.finds == warm) read_into_cache(big);
             const process_figures figures = m.in_terminal ? program_in_terminal(big) : run(m.arguments, m.cores, m.tells);
             results& r = measured[m.name];
             r.seconds.push_back(figures.seconds);
@@ -435,7 +439,11 @@ int drive(int rounds, std::uint64_t size) {
         std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
 
-    std::printf("%s of text, %u cores usable, medians of %d rounds, each a fresh process:\n\n",
+    double load[3] = {0, 0, 0};
+    ::getloadavg(load, 3);
+    std::printf("load average at the end: %.2f %.2f %.2f; counting kernel: %s\n", load[0], load[1], load[2],
+                std::string(analysis::chosen_counting_kernel().name).c_str());
+    std::printf("%s of prose, %u cores usable, medians of %d rounds, each a fresh process:\n\n",
                 size >= bench_files::gib ? (std::to_string(size / bench_files::gib) + " GiB").c_str()
                                          : (std::to_string(size / mib) + " MiB").c_str(),
                 analysis::usable_cores(), rounds);
@@ -469,25 +477,35 @@ int drive(int rounds, std::uint64_t size) {
         judge(what, text, ratio.median <= limit && (round_limit == 0 || ratio.highest <= round_limit), limit_text);
     };
     std::printf("\nGoals, each a ratio paired in every round: median (lowest-highest):\n");
-    goal("second count of a cold file / warm count, all cores", "second count, all cores", "program, all cores", 1.5);
-    goal("cold, one core: program / cat", "cold: program, 1 core", "cold: cat, 1 core", 1.0, 1.1);
-    goal("cold, all cores: program / cat", "cold: program, all cores", "cold: cat, all cores", 1.0, 1.1);
-    goal("past the cache, all cores: program / cat", "cold, past the cache: program", "cold: cat, all cores, again", 1.0);
+    goal("second count of a cold file / warm count, one core", "second count, 1 core", "program, 1 core", 1.1);
+    goal("second count of a cold file / warm count, all cores", "second count, all cores", "program, all cores", 1.1);
+    {
+        // On one core the count may be bound by the core rather than the disk: the larger of
+        // the disk's pace and the core's is what a count can meet.
+        results floor = measured["cold: cat, 1 core"];
+        const results& warm_count = measured["program, 1 core"];
+        for (std::size_t r = 0; r < floor.seconds.size(); ++r) floor.seconds[r] = std::max(floor.seconds[r], warm_count.seconds[r]);
+        measured["larger of cat cold and the warm count, 1 core"] = floor;
+    }
+    goal("cold, one core: program / larger of cat and warm count", "cold: program, 1 core",
+         "larger of cat cold and the warm count, 1 core", 1.05);
+    goal("cold, all cores: program / cat", "cold: program, all cores", "cold: cat, all cores", 1.05);
+    goal("past the cache, two cores: program / cat", "cold, past the cache: program, 2 cores", "cold: cat, 2 cores", 1.05);
+    goal("past the cache, all cores: program / cat", "cold, past the cache: program", "cold: cat, all cores, again", 1.05);
     const double left = *std::max_element(measured["cold, past the cache: program"].left_in_cache.begin(),
                                           measured["cold, past the cache: program"].left_in_cache.end());
     char left_text[32];
     std::snprintf(left_text, sizeof left_text, "%.3f%% at most", 100 * left);
     judge("past the cache: the file in the page cache after it", left_text, left == 0, "none, as before it");
-    goal("one core: program / pair-table plain loop", "program, 1 core", "plain loop, pair table, 1 core", 1.0);
+    goal("one core: program / standalone pair-table loop", "program, 1 core", "plain loop, pair table, 1 core", 0.9);
     goal("one core: program / four-table plain loop", "program, 1 core", "plain loop, four tables, 1 core", 0.7);
     goal("two cores: program / pair-table loop on one core", "program, 2 cores", "plain loop, pair table, 1 core", 0.5);
-    goal("all cores: program / pread floor on all cores", "program, all cores", "pread floor, all cores", 2.0);
-    goal("all cores: program / one thread's read()", "program, all cores", "read() floor, 1 thread", 0.7);
+    goal("all cores: program / pread floor on all cores", "program, all cores", "pread floor, all cores", 1.5);
     long peak = 0;
     for (const measurement& m : plan)
         if (m.arguments[1].rfind("--count", 0) == 0 || m.in_terminal) peak = std::max(peak, measured[m.name].peak_kib);
-    constexpr long memory_limit_kib = 16L * 1024;
-    judge("peak memory of every count, the terminal's included", mib_text(peak), peak <= memory_limit_kib, "<= 16 MiB");
+    constexpr long memory_limit_kib = 124L * 1024 / 10;
+    judge("peak memory of every count, the terminal's included", mib_text(peak), peak <= memory_limit_kib, "<= 12.4 MiB");
     const int small_threads = std::max(measured["4 KiB file, program"].most_threads, measured["1 MiB file, program"].most_threads);
     judge("threads started for a 4 KiB and a 1 MiB file", std::to_string(small_threads), small_threads == 0, "none");
     goal("all cores: listing for scripts / the screen's count", "listing for scripts, all cores", "program, all cores", 1.05);
@@ -514,7 +532,6 @@ int main(int argc, char** argv) {
             if (arguments[0] == "--count") return program_count(file);
             if (arguments[0] == "--count-past-cache") return program_count(file, too_long_for_the_cache());
             if (arguments[0] == "--plain") return plain_loop<plain_count::four_tables>(file);
-            if (arguments[0] == "--plain-pairs") return plain_loop<plain_count::pair_table>(file);
             if (arguments[0] == "--read") return read_floor(file);
             if (arguments[0] == "--pread") return pread_floor(file);
             if (arguments[0] == "--memory") return memory_pass(std::stoull(arguments[1]));

@@ -109,6 +109,7 @@ void clrscr() { console::model().clrscr(); }
 void gotoxy(int x, int y) { console::model().gotoxy(x, y); }
 void textcolor(int colour) { console::model().textcolor(colour); }
 void textbackground(int colour) { console::model().textbackground(colour); }
+void put_character(char32_t character) { console::model().put_character(character); }
 
 int getch() {
     console::console_state& s = console::state();

@@ -44,6 +44,10 @@ void textcolor(int colour);
 void textbackground(int colour);
 // Waits for a key; 0 and then the scan code for a key without a character.
 int getch();
+// One cell at the cursor holding `character`, any Unicode character (what cprintf writes is
+// code page 852), in the current colours; the cursor moves on as after a cprintf of one
+// character.
+void put_character(char32_t character);
 
 template <class... Args>
 // cppcheck-suppress passedByValue ; a checked format is one string_view, cheaper to copy than to refer to

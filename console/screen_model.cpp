@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "text/cp852.h"
+
 namespace console {
 namespace {
 
@@ -25,7 +27,7 @@ void screen_model::window(int left, int top, int right, int bottom) {
 }
 
 void screen_model::clrscr() {
-    const cell blank{' ', foreground_, background_};
+    const cell blank{U' ', foreground_, background_};
     for (int row = window_.top; row <= window_.bottom; ++row) {
         const auto first = cell_at(cells_, window_.left, row);
         std::fill(first, first + window_.width(), blank);
@@ -53,10 +55,20 @@ void screen_model::put(std::uint8_t byte) {
         case 10: ++y_; break;
         case 13: x_ = 1; break;
         default:
-            cells_[cell_index(cursor_column(), cursor_row())] = {byte, foreground_, background_};
-            ++x_;
-            break;
+            // cppcheck-suppress containerOutOfBounds ; every byte value has its entry among the 256
+            put_character(text::cp852_glyphs[byte]);
+            return;
     }
+    keep_cursor_inside();
+}
+
+void screen_model::put_character(char32_t character) {
+    cells_[cell_index(cursor_column(), cursor_row())] = {character, foreground_, background_};
+    ++x_;
+    keep_cursor_inside();
+}
+
+void screen_model::keep_cursor_inside() {
     if (x_ > window_.width()) {
         x_ = 1;
         ++y_;
@@ -69,7 +81,7 @@ void screen_model::put(std::uint8_t byte) {
             std::copy(below, below + width, cell_at(cells_, window_.left, row));
         }
         const auto bottom = cell_at(cells_, window_.left, window_.bottom);
-        std::fill(bottom, bottom + width, cell{' ', foreground_, background_});
+        std::fill(bottom, bottom + width, cell{U' ', foreground_, background_});
         --y_;
     }
 }

@@ -1,5 +1,5 @@
 // The 80x25 screen as plain data: cells, the current window, the current colours and the
-// cursor, with the rules by which written bytes land, wrap and scroll.
+// cursor, with the rules by which written bytes and characters land, wrap and scroll.
 #pragma once
 
 #include <array>
@@ -18,8 +18,11 @@ constexpr std::size_t cell_index(int column, int row) {
     return static_cast<std::size_t>(row - 1) * screen_width + static_cast<std::size_t>(column - 1);
 }
 
+// A cell holds a Unicode character: what cprintf writes in code page 852 lands as the
+// character each byte stands for, and a character from elsewhere as itself. How a device
+// draws it is cell_glyph's (cell_glyph.h).
 struct cell {
-    std::uint8_t byte = ' ';
+    char32_t character = U' ';
     std::uint8_t foreground = 7;  // 0-15
     std::uint8_t background = 0;  // 0-7
     friend bool operator==(const cell&, const cell&) = default;
@@ -47,10 +50,13 @@ public:
     void textcolor(int colour);       // 0-15; higher bits are dropped
     void textbackground(int colour);  // 0-7; higher bits are dropped
 
-    // One byte by the console's rules: 7 bell, 8 left, 10 down, 13 to the left edge,
-    // anything else fills the cell and moves right, then wrap and scroll within the window.
+    // One code page 852 byte by the console's rules: 7 bell, 8 left, 10 down, 13 to the left
+    // edge; any other byte puts the character it stands for.
     void put(std::uint8_t byte);
     void write(std::string_view bytes);
+    // One character into the cell at the cursor, whatever it is, which then moves right, and
+    // wraps and scrolls within the window.
+    void put_character(char32_t character);
 
     // Screen coordinates, 1-based.
     const cell& at(int column, int row) const;
@@ -67,6 +73,9 @@ public:
     int take_bells();
 
 private:
+    // Past the window's right edge to the next row, past its bottom a scroll.
+    void keep_cursor_inside();
+
     std::array<cell, screen_cells> cells_;
     rect window_{1, 1, screen_width, screen_height};
     int x_ = 1;  // cursor, relative to the window

@@ -16,6 +16,7 @@
 #include "console/screen_model.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/number_reference.h"
+#include "text/cp852.h"
 #include "text/cp852_literal.h"
 #include "text/number_text.h"
 
@@ -73,7 +74,7 @@ void check_screen(const std::string& expected, int foreground, int background) {
     if (expected.size() >= console::screen_cells) return;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const console::cell& k = screen.at(static_cast<int>(i % 80) + 1, static_cast<int>(i / 80) + 1);
-        FUZZ_CHECK(k.byte == static_cast<std::uint8_t>(expected[i]) && k.foreground == foreground &&
+        FUZZ_CHECK(k.character == text::cp852_glyphs[static_cast<std::uint8_t>(expected[i])] && k.foreground == foreground &&
                        k.background == background,
                    "cell " + std::to_string(i) + " of " + escaped(expected));
     }

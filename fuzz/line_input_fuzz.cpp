@@ -114,13 +114,13 @@ public:
         FUZZ_CHECK(cursor - line_start_ == static_cast<int>(shown),
                    "cursor " + std::to_string(cursor - line_start_) + " cells into the line, expected " +
                        std::to_string(shown) + " for " + escaped(line_));
-        const console::cell blank{' ', static_cast<std::uint8_t>(before_.text_colour()),
+        const console::cell blank{U' ', static_cast<std::uint8_t>(before_.text_colour()),
                                   static_cast<std::uint8_t>(before_.background_colour())};
         for (int c = line_start_; c <= w.right; ++c) {
             const console::cell& k = model.at(c, row_);
             if (c < cursor) {
                 console::cell typed = blank;
-                typed.byte = static_cast<std::uint8_t>(line_[line_.size() - shown + static_cast<std::size_t>(c - line_start_)]);
+                typed.character = text::cp852_glyphs[static_cast<std::uint8_t>(line_[line_.size() - shown + static_cast<std::size_t>(c - line_start_)])];
                 FUZZ_CHECK(k == typed, "echo of " + escaped(line_) + " wrong at column " + std::to_string(c));
             } else {
                 FUZZ_CHECK(k == blank || k == before_.at(c, row_),

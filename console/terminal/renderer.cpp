@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <span>
 
+#include "console/cell_glyph.h"
+
 namespace console {
 
 namespace {
@@ -19,7 +21,7 @@ renderer::renderer(const terminal_controls& controls, const screen_glyphs& glyph
     : controls_(controls),
       glyphs_(glyphs),
       plain_colours_(plain_colours(controls)),
-      uses_line_drawing_(std::any_of(glyphs.begin(), glyphs.end(), [](const screen_glyph& g) { return g.line_drawing; })) {}
+      uses_line_drawing_(glyphs.uses_line_drawing()) {}
 
 std::string renderer::frame(const screen_model& model) {
     std::string out;
@@ -60,7 +62,7 @@ bool renderer::shows_blank_row(int row) const {
     if (!shown_valid_) return false;
     for (int column = 1; column <= screen_width; ++column) {
         const cell& c = shown_[cell_index(column, row)];
-        if (c.background != 0 || glyphs_[c.byte].bytes != " ") return false;
+        if (c.background != 0 || cell_glyph(c.character) != U' ') return false;
     }
     return true;
 }
@@ -68,7 +70,7 @@ bool renderer::shows_blank_row(int row) const {
 void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
     move_to(out, column, row);
     set_colours(out, c.foreground & 15, c.background & 7);
-    const screen_glyph& glyph = glyphs_[c.byte];
+    const screen_glyph glyph = glyphs_.of(c.character);
     if (uses_line_drawing_) set_line_drawing(out, glyph.line_drawing);
     out += glyph.bytes;
     // With wrapping off the cursor stays on the last column, but a terminal that still wraps

@@ -1,8 +1,9 @@
 #include "console/terminal/screen_glyphs.h"
 
-#include <optional>
+#include <algorithm>
+#include <iterator>
 
-#include "text/cp852.h"
+#include "console/cell_glyph.h"
 
 namespace console {
 
@@ -26,54 +27,45 @@ constexpr frame_glyph frame_glyphs[] = {
     {U'█', '0', '#'}, {U'▄', 0, '#'},   {U'▀', 0, '#'},   {U'■', 0, '#'},
 };
 
-// The character that shows a cell's byte in exactly one terminal column: its code page 852
-// glyph, except the soft hyphen (0xF0), which would take no column on many terminals and
-// shows as a hyphen, and the no-break space (0xFF), which shows as a space; 0 is a blank.
-char32_t cell_character(std::uint8_t byte) {
-    if (byte == 0xF0) return U'-';
-    if (byte == 0xFF) return U' ';
-    // cppcheck-suppress containerOutOfBounds ; every byte value has its entry among the 256
-    return text::cp852_glyphs[byte];
-}
-
-screen_glyph one_byte(char byte, bool line_drawing = false) { return {std::string(1, byte), line_drawing}; }
-
-// A frame or bar glyph the set lacks comes from the line-drawing set or as its plain
-// character; anything else is as the set writes it.
-screen_glyph one_byte_glyph(char32_t c, const text::character_set& set, const terminal_controls& controls) {
-    if (!set.byte_of(c)) {
-        for (const frame_glyph& frame : frame_glyphs) {
-            if (frame.glyph != c) continue;
-            const auto vt100 = static_cast<unsigned char>(frame.line_drawing);
-            if (controls.has_line_drawing() && vt100 != 0 && controls.line_drawing[vt100] != 0)
-                return one_byte(controls.line_drawing[vt100], true);
-            return one_byte(frame.plain);
-        }
-    }
-    screen_glyph glyph;
-    set.append_written(glyph.bytes, c);
-    return glyph;
-}
-
-screen_glyphs make_utf8_glyphs() {
-    screen_glyphs glyphs;
-    for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        text::character_set::utf8().append_written(glyphs[byte].bytes, cell_character(static_cast<std::uint8_t>(byte)));
-    return glyphs;
+// The line-drawing set's byte for a frame glyph, where the terminal has one: 0 otherwise.
+char line_drawing_byte(const frame_glyph& frame, const terminal_controls& controls) {
+    const auto vt100 = static_cast<unsigned char>(frame.line_drawing);
+    if (!controls.has_line_drawing() || vt100 == 0) return 0;
+    return controls.line_drawing[vt100];
 }
 
 }  // namespace
 
-const screen_glyphs& utf8_glyphs() {
-    static const screen_glyphs glyphs = make_utf8_glyphs();
-    return glyphs;
+screen_glyphs::screen_glyphs(const text::character_set& set, const terminal_controls& controls)
+    : set_(set),
+      controls_(controls),
+      uses_line_drawing_(!set.is_utf8() && std::any_of(std::begin(frame_glyphs), std::end(frame_glyphs),
+                                                      [&](const frame_glyph& frame) {
+                                                          return !set.byte_of(frame.glyph) &&
+                                                                 line_drawing_byte(frame, controls) != 0;
+                                                      })) {}
+
+screen_glyph screen_glyphs::of(char32_t cell_character) const {
+    const char32_t glyph = cell_glyph(cell_character);
+    screen_glyph out;
+    // A frame or bar glyph the set lacks comes from the line-drawing set or as its plain
+    // character; anything else is as the set writes it.
+    if (!set_.is_utf8() && !set_.byte_of(glyph)) {
+        const auto* frame = std::find_if(std::begin(frame_glyphs), std::end(frame_glyphs),
+                                         [glyph](const frame_glyph& f) { return f.glyph == glyph; });
+        if (frame != std::end(frame_glyphs)) {
+            const char drawn = line_drawing_byte(*frame, controls_);
+            out.bytes.assign(1, drawn != 0 ? drawn : frame->plain);
+            out.line_drawing = drawn != 0;
+            return out;
+        }
+    }
+    set_.append_written(out.bytes, glyph);
+    return out;
 }
 
-screen_glyphs glyphs_for(const text::character_set& set, const terminal_controls& controls) {
-    if (set.is_utf8()) return utf8_glyphs();
-    screen_glyphs glyphs;
-    for (std::size_t byte = 0; byte < glyphs.size(); ++byte)
-        glyphs[byte] = one_byte_glyph(cell_character(static_cast<std::uint8_t>(byte)), set, controls);
+const screen_glyphs& utf8_glyphs() {
+    static const screen_glyphs glyphs(text::character_set::utf8(), ansi_controls());
     return glyphs;
 }
 

@@ -154,7 +154,7 @@ terminal::terminal(descriptors fds, terminal_controls controls, const text::char
       output_fd_(fds.output_fd),
       controls_(std::move(controls)),
       characters_(characters),
-      glyphs_(glyphs_for(characters_, controls_)),
+      glyphs_(characters_, controls_),
       renderer_(controls_, glyphs_),
       decoder_(characters_) {}
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/cell_glyph.h"
 #include "console/small_window_notice.h"
 #include "console/windows/control_events.h"
 #include "system/process_end.h"
-#include "text/cp852.h"
 
 namespace console {
 namespace {
@@ -31,9 +31,13 @@ constexpr DWORD program_input_mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS
 
 std::wstring wide(std::string_view utf8) { return zk_system::wide_of_utf8(utf8).value_or(std::wstring()); }
 
+// A cell holds one UTF-16 unit: a glyph beyond the first plane shows as the replacement
+// character.
+WCHAR console_character(char32_t glyph) { return glyph < 0x10000 ? static_cast<WCHAR>(glyph) : WCHAR{0xFFFD}; }
+
 CHAR_INFO console_cell(const cell& c) {
     CHAR_INFO out{};
-    out.Char.UnicodeChar = static_cast<WCHAR>(text::cp852_glyphs[c.byte]);
+    out.Char.UnicodeChar = console_character(cell_glyph(c.character));
     out.Attributes = static_cast<WORD>(c.foreground | (c.background << 4));
     return out;
 }
@@ -180,7 +184,7 @@ void console_window::place_cursor(int column, int row) {
 bool console_window::shows_blank_row(int row) const {
     for (int column = 1; column <= screen_width; ++column) {
         const cell& c = shown_[cell_index(column, row)];
-        if (c.background != 0 || c.byte != ' ') return false;
+        if (c.background != 0 || cell_glyph(c.character) != U' ') return false;
     }
     return true;
 }

@@ -90,7 +90,11 @@ TEST_F(renderer_on_a_terminal, unchanged_model_sends_nothing) {
     show();
     EXPECT_EQ(renderer_.frame(model_), "");
     // Writing a cell with what it already holds changes nothing either.
-    paint(model_, 3, 24, model_.at(3, 24).byte, model_.at(3, 24).foreground, model_.at(3, 24).background);
+    const cell again = model_.at(3, 24);
+    model_.gotoxy(3, 24);
+    model_.textcolor(again.foreground);
+    model_.textbackground(again.background);
+    model_.put_character(again.character);
     model_.gotoxy(3, 24);
     EXPECT_EQ(renderer_.frame(model_), "");
 }
@@ -225,6 +229,16 @@ TEST_F(renderer_on_a_terminal, soft_hyphen_and_no_break_space_take_one_column_ea
     EXPECT_TRUE(expect_same(model_, screen_));
 }
 
+// A cell holds any character, not only those of code page 852: each keeps its one column.
+TEST_F(renderer_on_a_terminal, shows_a_character_code_page_852_lacks_in_its_cell) {
+    model_.gotoxy(1, 6);
+    for (const char32_t c : {U'ж', U'€', U'ß', U'­', U'x'}) model_.put_character(c);
+    show();
+    EXPECT_EQ(screen_.row_text(6).substr(0, 9), "ж€ß-x");
+    EXPECT_EQ(screen_.text(5, 6), "x");
+    EXPECT_TRUE(expect_same(model_, screen_));
+}
+
 // Whatever else reached the terminal, a frame after invalidate() shows the model again.
 TEST_F(renderer_on_a_terminal, invalidate_repaints_everything) {
     const struct {
@@ -354,7 +368,7 @@ TEST(renderer_on_other_terminals, shows_coloured_backgrounds_in_reverse_video_wi
             SCOPED_TRACE("cell (" + std::to_string(column) + "," + std::to_string(row) + ")");
             const cell& wanted = model.at(column, row);
             const test_support::screen_cell shown = screen.cell(column, row);
-            ASSERT_EQ(shown.text, utf8_glyphs()[wanted.byte].bytes);
+            ASSERT_EQ(shown.text, utf8_glyphs().of(wanted.character).bytes);
             ASSERT_EQ(shown.bold, wanted.foreground >= 8);
             ASSERT_EQ(shown.reverse, wanted.background != 0);
             ASSERT_EQ(shown.foreground, test_support::default_colour) << "a colour sent";
@@ -365,7 +379,8 @@ TEST(renderer_on_other_terminals, shows_coloured_backgrounds_in_reverse_video_wi
 // own set, bright and dark colours mixed so that resets leave the set in between.
 TEST(renderer_on_other_terminals, draws_frames_from_the_line_drawing_set_and_its_text_outside_it) {
     const terminal_controls controls = shifted_line_drawing();
-    const screen_glyphs glyphs = glyphs_for(text::character_set::named("ISO-8859-2"), controls);
+    const text::character_set latin_2 = text::character_set::named("ISO-8859-2");
+    const screen_glyphs glyphs(latin_2, controls);
     renderer r(controls, glyphs);
     ASSERT_TRUE(r.uses_line_drawing());
     screen_model model;

@@ -4,19 +4,24 @@
 
 #include <string>
 
+#include "console/cell_glyph.h"
+#include "text/cp852.h"
+
 namespace console {
 namespace {
 
-// The glyph each cell byte is sent as, in Latin-2, on a terminal with a line-drawing set and
-// on one without.
+// The glyph each code page 852 byte's cell is sent as, in Latin-2, on a terminal with a
+// line-drawing set and on one without.
 TEST(screen_glyphs, in_latin_2_each_cell_is_one_byte_of_its_own_set_or_of_the_line_drawing_set) {
     terminal_controls with_line_drawing = ansi_controls();
     with_line_drawing.line_drawing_on = "\x1b(0";
     with_line_drawing.line_drawing_off = "\x1b(B";
     for (const char c : std::string("lkmjqxtuvwna0")) with_line_drawing.line_drawing[static_cast<unsigned char>(c)] = c;
     const text::character_set latin_2 = text::character_set::named("ISO-8859-2");
-    const screen_glyphs drawn = glyphs_for(latin_2, with_line_drawing);
-    const screen_glyphs plain = glyphs_for(latin_2, ansi_controls());
+    const screen_glyphs drawn(latin_2, with_line_drawing);
+    const screen_glyphs plain(latin_2, ansi_controls());
+    EXPECT_TRUE(drawn.uses_line_drawing());
+    EXPECT_FALSE(plain.uses_line_drawing());
 
     const struct {
         const char* what;
@@ -40,51 +45,64 @@ TEST(screen_glyphs, in_latin_2_each_cell_is_one_byte_of_its_own_set_or_of_the_li
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(drawn[c.cell].bytes, c.drawn);
-        EXPECT_EQ(plain[c.cell].bytes, c.plain);
-        EXPECT_FALSE(plain[c.cell].line_drawing);
+        const char32_t character = text::cp852_glyphs[c.cell];
+        EXPECT_EQ(drawn.of(character).bytes, c.drawn);
+        EXPECT_EQ(plain.of(character).bytes, c.plain);
+        EXPECT_FALSE(plain.of(character).line_drawing);
     }
-    EXPECT_TRUE(drawn[0xDA].line_drawing);
-    EXPECT_FALSE(drawn[0xDC].line_drawing);
-    for (std::size_t cell = 0; cell < 256; ++cell) {
-        EXPECT_EQ(drawn[cell].bytes.size(), 1u) << "cell byte " << cell;
-        EXPECT_EQ(plain[cell].bytes.size(), 1u) << "cell byte " << cell;
+    EXPECT_TRUE(drawn.of(U'┌').line_drawing);
+    EXPECT_FALSE(drawn.of(U'▄').line_drawing);
+    for (const char32_t character : text::cp852_glyphs) {
+        EXPECT_EQ(drawn.of(character).bytes.size(), 1u) << "U+" << std::hex << unsigned{character};
+        EXPECT_EQ(plain.of(character).bytes.size(), 1u) << "U+" << std::hex << unsigned{character};
     }
 }
 
 // A set without the Polish letters: each is sent as its plain letter, the letters the set has
 // as its own bytes, and '?' only for a glyph with no such stand-in.
 TEST(screen_glyphs, in_latin_1_a_letter_the_set_lacks_is_its_plain_letter) {
-    const screen_glyphs glyphs = glyphs_for(text::character_set::named("ISO-8859-1"), ansi_controls());
+    const text::character_set latin_1 = text::character_set::named("ISO-8859-1");
+    const screen_glyphs glyphs(latin_1, ansi_controls());
     const struct {
         const char* what;
-        std::uint8_t cell;
+        char32_t character;
         const char* sent;
     } cases[] = {
-        {"a letter both have", 0xA2, "\xF3"},  // ó
-        {"a small Polish letter", 0xA5, "a"},  // ą
-        {"a capital Polish letter", 0x9D, "L"},  // Ł
-        {"a letter with a caron", 0xE7, "s"},  // š
-        {"a frame", 0xC4, "-"},
-        {"a glyph with no plain letter", 0x01, "?"},
+        {"a letter both have", U'ó', "\xF3"},
+        {"a small Polish letter", U'ą', "a"},
+        {"a capital Polish letter", U'Ł', "L"},
+        {"a letter with a caron", U'š', "s"},
+        {"a frame", U'─', "-"},
+        {"a glyph with no plain letter", U'☺', "?"},
+        {"a character of no code page 852 cell", U'ж', "?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(glyphs[c.cell].bytes, c.sent);
+        EXPECT_EQ(glyphs.of(c.character).bytes, c.sent);
     }
 }
 
-TEST(screen_glyphs, in_utf8_are_the_code_page_glyphs_whatever_the_terminal_draws_lines_with) {
+TEST(screen_glyphs, in_utf8_are_the_cells_glyphs_whatever_the_terminal_draws_lines_with) {
     terminal_controls with_line_drawing = ansi_controls();
     with_line_drawing.line_drawing_on = "\x1b(0";
     with_line_drawing.line_drawing_off = "\x1b(B";
     with_line_drawing.line_drawing['q'] = 'q';
-    const screen_glyphs glyphs = glyphs_for(text::character_set::utf8(), with_line_drawing);
-    for (std::size_t cell = 0; cell < 256; ++cell) {
-        EXPECT_EQ(glyphs[cell].bytes, utf8_glyphs()[cell].bytes);
-        EXPECT_FALSE(glyphs[cell].line_drawing);
+    const screen_glyphs glyphs(text::character_set::utf8(), with_line_drawing);
+    EXPECT_FALSE(glyphs.uses_line_drawing());
+    for (const char32_t character : text::cp852_glyphs) {
+        EXPECT_EQ(glyphs.of(character), utf8_glyphs().of(character));
+        EXPECT_FALSE(glyphs.of(character).line_drawing);
     }
-    EXPECT_EQ(glyphs[0xC4].bytes, "─");
+    EXPECT_EQ(glyphs.of(U'─').bytes, "─");
+    EXPECT_EQ(glyphs.of(U'ж').bytes, "ж");
+}
+
+// The one rule both devices draw by: a character that would take no column, or not show as the
+// blank it is, shows as one that does.
+TEST(cell_glyph, shows_the_soft_hyphen_as_a_hyphen_and_the_no_break_space_as_a_blank) {
+    EXPECT_EQ(cell_glyph(U'\u00AD'), U'-');
+    EXPECT_EQ(cell_glyph(U'\u00A0'), U' ');
+    for (const char32_t character : {U'a', U'ą', U'─', U'☺', U' ', U'-'}) EXPECT_EQ(cell_glyph(character), character);
 }
 
 }  // namespace

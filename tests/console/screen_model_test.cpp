@@ -169,7 +169,22 @@ TEST(screen_model, a_letter_takes_the_current_colours) {
     s.textbackground(4);
     s.gotoxy(3, 2);
     s.put(0xA5);
-    EXPECT_EQ(s.at(3, 2), (cell{0xA5, 14, 4}));
+    EXPECT_EQ(s.at(3, 2), (cell{U'ą', 14, 4}));
+}
+
+// A character written as itself lands as a byte does, wrapping at the window's edge; control
+// characters among them are cells too, not moves.
+TEST(screen_model, a_character_of_any_kind_takes_one_cell_and_wraps_as_a_byte_does) {
+    screen_model s;
+    s.window(10, 5, 12, 8);
+    s.textcolor(2);
+    for (const char32_t c : {U'ж', U'\n', U'€', U'\U0001F600'}) s.put_character(c);
+    EXPECT_EQ(s.at(10, 5), (cell{U'ж', 2, 0}));
+    EXPECT_EQ(s.at(11, 5), (cell{U'\n', 2, 0}));
+    EXPECT_EQ(s.at(12, 5), (cell{U'€', 2, 0}));
+    EXPECT_EQ(s.at(10, 6), (cell{U'\U0001F600', 2, 0}));
+    EXPECT_EQ(s.wherex(), 2);
+    EXPECT_EQ(s.wherey(), 2);
 }
 
 struct colour_case {
@@ -230,8 +245,8 @@ TEST(screen_model, a_byte_in_the_last_cell_of_the_screen_scrolls_it_up) {
 
     s.put('Z');
 
-    for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.at(1, row).byte, 'a' + row) << "row " << row;
-    EXPECT_EQ(s.at(80, 24).byte, 'Z');
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(s.at(1, row).character, static_cast<char32_t>('a' + row)) << "row " << row;
+    EXPECT_EQ(s.at(80, 24).character, U'Z');
     for (int column = 1; column <= 80; ++column) EXPECT_EQ(s.at(column, 25), (cell{' ', 14, 4}));
     EXPECT_EQ(s.cursor_column(), 1);
     EXPECT_EQ(s.cursor_row(), 25);
@@ -261,8 +276,8 @@ TEST(screen_model, line_feed_on_the_bottom_row_scrolls_and_keeps_the_column) {
     s.gotoxy(4, 5);
     s.put('x');
     s.put('\n');
-    EXPECT_EQ(s.at(14, 9).byte, 'x');
-    EXPECT_EQ(s.at(14, 10).byte, ' ');
+    EXPECT_EQ(s.at(14, 9).character, U'x');
+    EXPECT_EQ(s.at(14, 10).character, U' ');
     EXPECT_EQ(s.cursor_column(), 15);
     EXPECT_EQ(s.cursor_row(), 10);
 }

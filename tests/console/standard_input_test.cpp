@@ -20,6 +20,7 @@
 #include "tests/support/repeated_text.h"
 #include "tests/support/row_bytes.h"
 #include "text/character_set.h"
+#include "text/cp852.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_P(terminal_editing, echoes_the_line_at_the_cursor_and_hands_it_out_after_en
     EXPECT_EQ(read_word(words), c.word);
     EXPECT_EQ(row_bytes(screen, row, left, left + 5), c.field);
     for (std::size_t i = 0; i < c.word.size(); ++i)
-        EXPECT_EQ(screen.at(left + static_cast<int>(i), row), (cell{static_cast<std::uint8_t>(c.word[i]), 14, 1}));
+        EXPECT_EQ(screen.at(left + static_cast<int>(i), row), (cell{text::cp852_glyphs[static_cast<std::uint8_t>(c.word[i])], 14, 1}));
     // Enter is not echoed: the cursor stays after the name and the next cell is as it was.
     EXPECT_EQ(screen.cursor_column(), left + static_cast<int>(c.word.size()));
     EXPECT_EQ(screen.cursor_row(), row);

@@ -11,6 +11,7 @@
 #include "console/console_services.h"
 #include "console/screen_model.h"
 #include "tests/support/row_bytes.h"
+#include "text/cp852.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ TEST_P(bar_length, is_the_truncated_share_of_48_cells_in_six_cell_bands) {
     for (int i = 0; i < 50; ++i) {
         const console::cell& k = ekran().at(27 + i, 10);
         if (i < c.cells) {
-            EXPECT_EQ(k.byte, 0xCD) << "cell " << i;
+            EXPECT_EQ(k.character, U'═') << "cell " << i;
             EXPECT_EQ(k.foreground, bar_bands[i / 6]) << "cell " << i;
             EXPECT_EQ(k.background, black) << "cell " << i;
         } else {
-            EXPECT_EQ(k.byte, ' ') << "cell " << i;
+            EXPECT_EQ(k.character, U' ') << "cell " << i;
         }
     }
     EXPECT_EQ(ekran().cursor_column(), 27 + c.cells);
@@ -74,8 +75,8 @@ TEST_F(screen_routines, bar_of_48_cells_ends_in_column_76_and_leaves_white) {
     window(3, 10, 78, 22);
     gotoxy(27, 1);
     zk_pasek(50, 50, 48);
-    EXPECT_EQ(ekran().at(76, 10).byte, 0xCD);
-    EXPECT_EQ(ekran().at(77, 10).byte, ' ');
+    EXPECT_EQ(ekran().at(76, 10).character, U'═');
+    EXPECT_EQ(ekran().at(77, 10).character, U' ');
     EXPECT_EQ(ekran().text_colour(), white);
     std::vector<int> six_cells_a_band;
     for (const int band : bar_bands) six_cells_a_band.insert(six_cells_a_band.end(), 6, band);
@@ -106,14 +107,14 @@ TEST_F(screen_routines, title_frame_writes_its_158_cells_and_nothing_else) {
                 EXPECT_EQ(ekran().at(col, row).foreground, dark_grey);
             }
     EXPECT_EQ(written, 158);
-    EXPECT_EQ(ekran().at(2, 2).byte, 0xDA);
-    EXPECT_EQ(ekran().at(79, 2).byte, 0xBF);
-    EXPECT_EQ(ekran().at(2, 4).byte, 0xC0);
-    EXPECT_EQ(ekran().at(79, 4).byte, 0xD9);
+    EXPECT_EQ(ekran().at(2, 2).character, U'┌');
+    EXPECT_EQ(ekran().at(79, 2).character, U'┐');
+    EXPECT_EQ(ekran().at(2, 4).character, U'└');
+    EXPECT_EQ(ekran().at(79, 4).character, U'┘');
     EXPECT_EQ(row_bytes(ekran(), 2, 3, 78), std::string(76, '\xC4'));
     EXPECT_EQ(row_bytes(ekran(), 4, 3, 78), std::string(76, '\xC4'));
-    EXPECT_EQ(ekran().at(2, 3).byte, 0xB3);
-    EXPECT_EQ(ekran().at(79, 3).byte, 0xB3);
+    EXPECT_EQ(ekran().at(2, 3).character, U'│');
+    EXPECT_EQ(ekran().at(79, 3).character, U'│');
     EXPECT_EQ(ekran().at(3, 3).background, 5);
     // The last glyph written is the right edge's │ at (79,3).
     EXPECT_EQ(ekran().cursor_column(), 80);
@@ -124,23 +125,23 @@ TEST_F(screen_routines, title_frame_writes_its_158_cells_and_nothing_else) {
 
 TEST_F(screen_routines, corners_of_thin_frames_follow_the_drawing_order) {
     zk_okno_01(5, 3, 5, 6, 7);  // one column: the right corners are drawn last
-    EXPECT_EQ(ekran().at(5, 3).byte, 0xBF);
-    EXPECT_EQ(ekran().at(5, 6).byte, 0xD9);
-    EXPECT_EQ(ekran().at(5, 4).byte, 0xB3);
+    EXPECT_EQ(ekran().at(5, 3).character, U'┐');
+    EXPECT_EQ(ekran().at(5, 6).character, U'┘');
+    EXPECT_EQ(ekran().at(5, 4).character, U'│');
     zk_okno_01(10, 9, 14, 9, 7);  // one row: the bottom corners are drawn last
-    EXPECT_EQ(ekran().at(10, 9).byte, 0xC0);
-    EXPECT_EQ(ekran().at(14, 9).byte, 0xD9);
+    EXPECT_EQ(ekran().at(10, 9).character, U'└');
+    EXPECT_EQ(ekran().at(14, 9).character, U'┘');
     EXPECT_EQ(row_bytes(ekran(), 9, 11, 13), std::string(3, '\xC4'));
-    EXPECT_EQ(ekran().at(9, 9).byte, ' ');
-    EXPECT_EQ(ekran().at(15, 9).byte, ' ');
+    EXPECT_EQ(ekran().at(9, 9).character, U' ');
+    EXPECT_EQ(ekran().at(15, 9).character, U' ');
 }
 
 TEST_F(screen_routines, frame_counts_from_the_current_window) {
     window(37, 6, 78, 6);
     zk_okno_01(1, 1, 3, 1, 7);
-    EXPECT_EQ(ekran().at(37, 6).byte, 0xC0);
-    EXPECT_EQ(ekran().at(38, 6).byte, 0xC4);
-    EXPECT_EQ(ekran().at(39, 6).byte, 0xD9);
+    EXPECT_EQ(ekran().at(37, 6).character, U'└');
+    EXPECT_EQ(ekran().at(38, 6).character, U'─');
+    EXPECT_EQ(ekran().at(39, 6).character, U'┘');
     EXPECT_EQ(ekran().current_window(), (console::rect{37, 6, 78, 6}));
 }
 
@@ -185,14 +186,14 @@ TEST_P(status_line, repaints_row_25_in_its_segments_and_parks_the_cursor) {
         ASSERT_EQ(column, s.from) << s.text;
         for (const char ch : std::string(s.text)) {
             const console::cell& k = ekran().at(column, 25);
-            EXPECT_EQ(k.byte, static_cast<unsigned char>(ch)) << "column " << column;
+            EXPECT_EQ(k.character, text::cp852_glyphs[static_cast<unsigned char>(ch)]) << "column " << column;
             EXPECT_EQ(k.foreground, s.colour) << "column " << column;
             EXPECT_EQ(k.background, light_grey) << "column " << column;
             ++column;
         }
     }
     for (; column <= 80; ++column) {
-        EXPECT_EQ(ekran().at(column, 25).byte, ' ') << "column " << column;
+        EXPECT_EQ(ekran().at(column, 25).character, U' ') << "column " << column;
         EXPECT_EQ(ekran().at(column, 25).foreground, c.cleared_in) << "column " << column;
         EXPECT_EQ(ekran().at(column, 25).background, light_grey) << "column " << column;
     }

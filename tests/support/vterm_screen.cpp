@@ -157,14 +157,14 @@ std::string vterm_screen::take_replies() {
         for (int column = 1; column <= console::screen_width; ++column) {
             const console::cell& wanted = model.at(column, row);
             const screen_cell shown = screen.cell(column, row);
-            const std::string& glyph = console::utf8_glyphs()[wanted.byte].bytes;
+            const std::string glyph = console::utf8_glyphs().of(wanted.character).bytes;
             if (shown.text != glyph || shown.foreground != wanted.foreground ||
                 shown.background != wanted.background) {
-                char byte[8];
-                std::snprintf(byte, sizeof byte, "0x%02X", wanted.byte);
+                char character[12];
+                std::snprintf(character, sizeof character, "U+%04X", static_cast<unsigned>(wanted.character));
                 return ::testing::AssertionFailure()
                        << "cell (" << column << "," << row << ") shows \"" << shown.text << "\" in "
-                       << shown.foreground << " on " << shown.background << "; the model has byte " << byte
+                       << shown.foreground << " on " << shown.background << "; the model has " << character
                        << " \"" << glyph << "\" in " << int{wanted.foreground} << " on "
                        << int{wanted.background};
             }

@@ -19,19 +19,23 @@ std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts&
     const mapped_pages buffer(stream ? part.options.block_size : read_buffer_size(part.end - part.begin, part.options));
     if (!buffer.data()) return std::nullopt;
     text_byte_counter counter;
+    utf8_counter characters;
     for (std::uint64_t at = part.begin; at < part.end;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), part.end - at));
         const positioned_read read =
             stream ? read_some(part.fd, buffer.data(), wanted) : read_on(part.fd, buffer.data(), wanted);
         const std::size_t data = counter.count({buffer.data(), read.size});
+        if (part.characters) characters.count({buffer.data(), data});
         if (const std::optional<stretch_end> end = block_end(at, stream && read.size > 0 ? read.size : wanted, read, data)) {
             counter.add_to(counts);
+            if (part.characters) part.characters->append(characters);
             return end;
         }
         at += read.size;
         if (!part.ticker.tick(at)) return stretch_end{stretch_end::kind::stopped, part.begin};
     }
     counter.add_to(counts);
+    if (part.characters) part.characters->append(characters);
     return stretch_end{stretch_end::kind::complete, part.end};
 }
 

@@ -36,6 +36,7 @@ struct part {
     std::uint64_t next = 0;  // where its next block starts; guarded by lock
     std::uint64_t end = 0;   // lowered when its tail is taken over; guarded by lock
     byte_counts counts{};
+    counted_characters characters;  // when the count wants them
     stretch_end result{stretch_end::kind::complete, 0};
     std::atomic<std::uint64_t> done{0};
 };
@@ -44,6 +45,7 @@ struct part {
 struct worker_state {
     mapped_pages buffer;
     text_byte_counter counter;
+    utf8_counter characters;
 };
 
 void lower_to(std::atomic<std::uint64_t>& value, std::uint64_t candidate) {
@@ -97,11 +99,12 @@ public:
 
     // Adds the parts' counts in the order of the file up to the first that stopped, and tells
     // how the stretch ended. Called once every thread is done, every part taken.
-    stretch_end add_to(byte_counts& counts) {
+    stretch_end add_to(byte_counts& counts, character_counts* characters) {
         for (std::size_t i = 0; i < in_use_; ++i) in_order_.push_back(&parts_[i]);
         std::sort(in_order_.begin(), in_order_.end(), [](const part* a, const part* b) { return a->begin < b->begin; });
         for (const part* p : in_order_) {
             for (std::size_t value = 0; value < counts.size(); ++value) counts[value] += p->counts[value];
+            if (characters) characters->append(p->characters);
             if (p->result.how != stretch_end::kind::complete) return p->result;
         }
         return {stretch_end::kind::complete, end_};
@@ -148,13 +151,14 @@ private:
 // Counts one part until its end, which may come nearer meanwhile, or until its data stops. A
 // part past the offset where another part's data stopped is cut short, since nothing after
 // that offset counts (its counts then stay unused, as an earlier part has stopped).
-void count_part(int fd, part& p, part_table& table, worker_state& state, std::size_t block_size,
+void count_part(int fd, part& p, part_table& table, worker_state& state, std::size_t block_size, bool characters,
                 const std::stop_token& stop) {
     for (;;) {
         const auto [offset, wanted] = table.claim(p, block_size);
         if (wanted == 0 || stop.stop_requested() || table.past_the_stop(offset)) break;
         const positioned_read read = read_at(fd, state.buffer.data(), wanted, offset);
         const std::size_t data = state.counter.count({state.buffer.data(), read.size});
+        if (characters) state.characters.count({state.buffer.data(), data});
         if (const std::optional<stretch_end> end = block_end(offset, wanted, read, data)) {
             p.result = *end;
             break;
@@ -164,6 +168,7 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
     // Folded here, so that the threads fold their tables side by side, and so that the next
     // part this thread takes starts from nothing.
     state.counter.add_to(p.counts);
+    if (characters) state.characters.add_to(p.characters);
     if (p.result.how != stretch_end::kind::complete) table.stopped_at(p.result.offset);
 }
 
@@ -172,7 +177,8 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
 class count_in_threads {
 public:
     explicit count_in_threads(const stretch& whole)
-        : table(whole.begin, whole.end, whole.threads), fd_(whole.fd), states_(whole.threads) {
+        : table(whole.begin, whole.end, whole.threads), fd_(whole.fd), characters_(whole.characters != nullptr),
+          states_(whole.threads) {
         workers_.reserve(whole.threads);
     }
 
@@ -191,7 +197,7 @@ public:
             const auto count_parts = [this, &state = states_[thread], &options](const std::stop_token& stop) {
                 for (part* p = table.next_part(options.min_split_size); p != nullptr && !stop.stop_requested();
                      p = table.next_part(options.min_split_size))
-                    count_part(fd_, *p, table, state, options.block_size, stop);
+                    count_part(fd_, *p, table, state, options.block_size, characters_, stop);
                 add_running(-1);
             };
             if (!started(workers_, count_parts)) {
@@ -226,6 +232,7 @@ private:
     }
 
     int fd_;
+    bool characters_;
     std::vector<worker_state> states_;
     std::mutex lock_;
     std::condition_variable finished_;
@@ -268,7 +275,7 @@ std::optional<stretch_end> count_in_parallel(const stretch& whole, byte_counts& 
     }
     if (!count->start(whole.options)) return std::nullopt;
     if (!count->wait(whole.begin, whole.ticker)) return stretch_end{stretch_end::kind::stopped, whole.begin};
-    return count->table.add_to(counts);
+    return count->table.add_to(counts, whole.characters);
 }
 
 }  // namespace analysis

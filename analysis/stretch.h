@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/byte_counting.h"
+#include "analysis/character_counting.h"
 #include "analysis/positioned_read.h"
 #include "analysis/progress_ticker.h"
 #include "analysis/text_file_options.h"
@@ -19,7 +20,8 @@ namespace analysis {
 inline constexpr std::uint64_t unknown_end = std::numeric_limits<std::uint64_t>::max();
 
 // [begin, end) of the open file `fd`, its position at begin. The counting reports through
-// `ticker` and uses at most `threads` threads.
+// `ticker` and uses at most `threads` threads. With `characters`, the data is UTF-8 and its
+// characters are counted too, appended there as a stretch after all it holds.
 struct stretch {
     int fd = -1;
     std::uint64_t begin = 0;
@@ -27,6 +29,7 @@ struct stretch {
     progress_ticker& ticker;
     const text_file_options& options;
     unsigned threads = 1;
+    character_counts* characters = nullptr;
 };
 
 // How counting a stretch of a file ended, and where.

@@ -75,23 +75,37 @@ bool text_file::get(char& byte) {
     return false;
 }
 
-void text_file::count_rest(byte_counts& counts, const count_watch& watch) {
+void text_file::count_rest(byte_counts& counts, const count_watch& watch) { count_rest_into(counts, nullptr, watch); }
+
+void text_file::count_rest(byte_counts& counts, character_counts& characters, const count_watch& watch) {
+    count_rest_into(counts, &characters, watch);
+}
+
+void text_file::count_rest_into(byte_counts& counts, character_counts* characters, const count_watch& watch) {
     if (failed_) return;
     text_byte_counter counter;
     const std::span<const unsigned char> rest(buffer_.data() + next_, buffered_ - next_);
     const std::size_t data = counter.count(rest);
     counter.add_to(counts);
     next_ = buffered_;
+    if (characters) {
+        utf8_counter buffered;
+        buffered.count(rest.first(data));
+        characters->append(buffered);
+    }
     if (data < rest.size()) {
+        if (characters) characters->end_data();
         end_data();
         return;
     }
     progress_ticker ticker(watch, size_, options_.progress_interval);
-    const stretch_end end =
-        count_stretch({fd_.get(), offset_, size_ > 0 ? size_ : unknown_end, ticker, options_}, counts);
+    stretch rest_of_file{fd_.get(), offset_, size_ > 0 ? size_ : unknown_end, ticker, options_};
+    rest_of_file.characters = characters;
+    const stretch_end end = count_stretch(rest_of_file, counts);
     switch (end.how) {
     case stretch_end::kind::complete:
     case stretch_end::kind::data_end:
+        if (characters) characters->end_data();
         end_data();
         return;
     case stretch_end::kind::read_error:

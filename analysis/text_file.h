@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/byte_counting.h"
+#include "analysis/character_counting.h"
 #include "analysis/count_watch.h"
 #include "analysis/mapped_pages.h"
 #include "analysis/text_file_options.h"
@@ -38,6 +39,9 @@ public:
     // it asks for ends the counting at once: the stream is then failed, not at its end, and
     // the counts are incomplete.
     void count_rest(byte_counts& counts, const count_watch& watch = {});
+    // The same for UTF-8 data read from its start: its characters from 128 up are counted
+    // into `characters` too, and once the data has ended they are complete.
+    void count_rest(byte_counts& counts, character_counts& characters, const count_watch& watch = {});
 
 private:
     // Reads the next block into the buffer; false, with the state set, when none came.
@@ -45,6 +49,7 @@ private:
     // told 0, as the system's process files do, is read to its end.
     bool fill_buffer();
     void end_data() { failed_ = at_end_ = true; }
+    void count_rest_into(byte_counts& counts, character_counts* characters, const count_watch& watch);
 
     zk_system::owned_descriptor fd_;
     std::optional<std::string_view> shortage_;

@@ -2,30 +2,42 @@
 
 #include "command_line/counted_file.h"
 #include "command_line/frequency_listing.h"
+#include "command_line/listed_codes.h"
 #include "command_line/listing_characters.h"
 #include "command_line/messages.h"
 #include "command_line/standard_streams.h"
 
 namespace command_line {
 
-zk_system::exit_status list_files(const std::vector<std::string>& files, bool json) {
+zk_system::exit_status list_files(const request& asked) {
+    const std::vector<std::string>& files = asked.files;
+    const bool json = asked.json;
     const text::character_set characters = listing_characters(json);
     bool all_read = true;
     bool first = true;
     if (json) write_out("[");
     for (const std::string& name : files) {
-        const auto counts = count_file(name);
-        if (!counts) {
+        const auto counted = count_file(name, asked.encoding);
+        if (!counted) {
             write_error(unreadable_file_text(name));
             all_read = false;
             continue;
         }
+        const bool utf8 = counted->encoding == text::encoding::utf8;
+        const std::int64_t invalid = utf8 ? counted->characters.invalid() : 0;
+        // Nothing is lost unsaid: an invalid sequence is counted as U+FFFD, and told once.
+        if (invalid > 0) write_error(invalid_sequences_text(name, invalid));
+        const listed_codes listed = codes_to_list(counted->bytes, counted->encoding, counted->characters);
         if (json) {
             write_out(first ? "\n" : ",\n");
-            write_out(frequency_json(name, *counts, characters));
+            std::optional<reading> read;
+            if (asked.encoding_asked) read = reading{counted->encoding, invalid};
+            write_out(frequency_json(name, listed, characters, read));
         } else {
             if (files.size() > 1) write_out((first ? "" : "\n") + name + '\n');
-            write_out(frequency_table(*counts, characters));
+            write_out(frequency_table(listed, characters));
+            // The encoding the file's bytes chose, after the total.
+            if (!asked.encoding) write_out("encoding\t" + std::string(text::encoding_name(counted->encoding)) + '\n');
         }
         first = false;
     }

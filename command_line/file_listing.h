@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "command_line/request.h"
 #include "system/exit_status.h"
 
 namespace command_line {
 
-// One table for each file, each headed by its name when there are several, or one JSON
+// One table for each file asked for, read in the encoding asked for, each headed by its name
+// when there are several, or one JSON
 // array of an object for each file. A file that cannot be read is named on the error output
 // and left out, the others still listed: the status is then a failure.
-zk_system::exit_status list_files(const std::vector<std::string>& files, bool json);
+zk_system::exit_status list_files(const request& asked);
 
 }  // namespace command_line

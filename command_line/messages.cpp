@@ -33,6 +33,9 @@ std::string help_text() {
                              "  -l, --list     print the counts of each FILE for scripts, without the\n"
                              "                 screen: a tab-separated table (- reads the standard input)\n"
                              "      --json     print the counts as JSON instead (with or without --list)\n"
+                             "  -e, --encoding=NAME  read the file's characters in NAME: cp852 (the\n"
+                             "                 default), iso-8859-2 (latin2), windows-1250 (cp1250),\n"
+                             "                 utf-8 (utf8), or auto to let the file's bytes decide\n"
                              "  -h, --help     show this help and exit\n"
                              "  -V, --version  show the version and exit\n"
                              "\n"
@@ -50,6 +53,13 @@ std::string usage_error_text(usage_problem problem, std::string_view culprit) {
         case usage_problem::option_takes_no_argument:
             format = translated("%s: option '%s' takes no argument; see '%s --help'\n");
             break;
+        case usage_problem::option_needs_argument:
+            format = translated("%s: option '%s' needs an argument; see '%s --help'\n");
+            break;
+        case usage_problem::unknown_encoding:
+            format = translated("%s: unknown encoding '%s'; the encodings are cp852, iso-8859-2 (latin2), "
+                                "windows-1250 (cp1250), utf-8 (utf8) and auto; see '%s --help'\n");
+            break;
         case usage_problem::no_file_to_list: format = translated("%s: no FILE to list; see '%s --help'\n"); break;
         case usage_problem::more_than_one_file:
             format = translated("%s: more than one FILE for the screen ('%s'); see '%s --help'\n");
@@ -61,6 +71,11 @@ std::string usage_error_text(usage_problem problem, std::string_view culprit) {
 
 std::string unreadable_file_text(std::string_view name) {
     return filled(translated("%s: cannot read '%s'\n"), {program_name, name});
+}
+
+std::string invalid_sequences_text(std::string_view name, std::int64_t sequences) {
+    return filled(translated("%s: '%s' holds %s invalid UTF-8 sequences, each counted as U+FFFD\n"),
+                  {program_name, name, std::to_string(sequences)});
 }
 
 std::string write_error_text() {

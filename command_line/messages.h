@@ -3,6 +3,7 @@
 // in the C locale. The screen's texts are not among them: the screen is Polish everywhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ std::string version_text();
 std::string usage_error_text(usage_problem problem, std::string_view culprit);
 // One line each for the error output.
 std::string unreadable_file_text(std::string_view name);
+// The file's data, read as UTF-8, held this many invalid sequences.
+std::string invalid_sequences_text(std::string_view name, std::int64_t sequences);
 std::string write_error_text();
 
 }  // namespace command_line

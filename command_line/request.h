@@ -7,12 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "text/encoding.h"
+
 namespace command_line {
 
 enum class action { dialogue, listing, help, version, usage_error };
 
 // Why the command line was not understood, to be told in the locale's language.
-enum class usage_problem { unknown_option, option_takes_no_argument, no_file_to_list, more_than_one_file };
+enum class usage_problem {
+    unknown_option,
+    option_takes_no_argument,
+    option_needs_argument,
+    unknown_encoding,
+    no_file_to_list,
+    more_than_one_file
+};
 
 struct request {
     action what = action::dialogue;
@@ -21,6 +30,11 @@ struct request {
     // With a listing: the files in order, "-" for the standard input; JSON instead of a table.
     std::vector<std::string> files;
     bool json = false;
+    // The encoding the file's characters are read in, for the screen and the listing alike:
+    // none when the program is to find it from the file's own bytes. Whether one was asked
+    // for, so that the listing says which.
+    std::optional<text::encoding> encoding = text::encoding::cp852;
+    bool encoding_asked = false;
     // With a usage error: what was wrong, and the argument it was found in.
     usage_problem problem = usage_problem::unknown_option;
     std::string culprit;

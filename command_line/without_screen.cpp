@@ -11,7 +11,7 @@ zk_system::exit_status answer_without_screen(const request& r) {
     switch (r.what) {
         case action::help: write_out(help_text()); break;
         case action::version: write_out(version_text()); break;
-        case action::listing: return list_files(r.files, r.json);
+        case action::listing: return list_files(r);
         case action::usage_error: write_error(usage_error_text(r.problem, r.culprit)); return zk_system::exit_status::usage;
         case action::dialogue: return zk_system::exit_status::failure;  // main's own, never asked of this
     }

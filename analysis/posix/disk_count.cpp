@@ -189,10 +189,13 @@ public:
         return {slot.buffer.data(), slot.got.size};
     }
 
-    // Block `index` counted, its data `data` bytes long; frees the buffers counted in order.
-    void counted(std::size_t index, std::size_t data) {
+    // Block `index` counted, its data `data` bytes long, its characters' edges `edges`; frees
+    // the buffers counted in order.
+    void counted(std::size_t index, std::size_t data, const stretch_edges& edges) {
         {
             const std::lock_guard guard(lock_);
+            if (edges_.size() <= index) edges_.resize(index + 1);
+            edges_[index] = edges;
             ring_slot& slot = slot_of(index);
             slot.data = data;
             slot.counted = true;
@@ -220,6 +223,23 @@ public:
         past_end.add_to(taken_back);
         for (std::size_t value = 0; value < counts.size(); ++value) counts[value] -= taken_back[value];
         return *end_of(slot_of(end_block_));
+    }
+
+    // The same for the characters: each block a stretch of its own, joined in order.
+    void add_to(std::span<utf8_counter> counters, character_counts& characters) {
+        counted_characters counted;
+        for (utf8_counter& counter : counters) counter.add_to(counted);
+        const std::size_t blocks = data_ended() ? end_block_ + 1 : claimed_;
+        counted.stretches.assign(edges_.begin(), edges_.begin() + static_cast<std::ptrdiff_t>(blocks));
+        utf8_counter past_end;
+        for (std::size_t index = blocks; index < claimed_; ++index) {
+            past_end.count(block(index).first(slot_of(index).data));
+            past_end.end_stretch();
+        }
+        counted_characters taken_back;
+        past_end.add_to(taken_back);
+        take_back(counted, taken_back);
+        characters.append(counted);
     }
 
 private:
@@ -284,6 +304,7 @@ private:
     std::size_t committed_ = 0;
     std::uint64_t committed_end_ = 0;
     std::size_t end_block_ = no_block;  // the first block whose data ended
+    std::vector<stretch_edges> edges_;  // of each block counted, by its index
     bool reads_ended_ = false;  // a read came short
     unsigned readers_ = 0;
     unsigned readers_done_ = 0;
@@ -298,7 +319,8 @@ public:
         : ring(part.fd, disk_fd, part.begin, part.end, block_size(part.options), part.options.disk_buffers),
           // On one core a second reader would only take turns with the counting.
           readers_(std::max(std::min(part.threads, part.options.disk_readers), 1U)),
-          counters_(std::max(std::min(part.threads, part.options.disk_counting_threads), 1U)) {
+          counters_(std::max(std::min(part.threads, part.options.disk_counting_threads), 1U)),
+          characters_(part.characters), character_counters_(characters_ ? counters_.size() : 0) {
         reading_.reserve(readers_);
         helpers_.reserve(counters_.size() - 1);
     }
@@ -311,10 +333,10 @@ public:
         ring.readers_started(static_cast<unsigned>(reading_.size()));
         if (reading_.empty()) return false;
         for (std::size_t helper = 1; helper < counters_.size(); ++helper) {
-            const auto count_blocks = [this, &counter = counters_[helper]](const std::stop_token& stop) {
+            const auto count_blocks = [this, helper](const std::stop_token& stop) {
                 for (block_claim claim = ring.next_block(stop); claim.how == block_claim::kind::block;
                      claim = ring.next_block(stop))
-                    ring.counted(claim.index, counter.count(ring.block(claim.index)));
+                    count_block(helper, claim.index);
             };
             if (!started(helpers_, count_blocks)) break;
         }
@@ -327,7 +349,7 @@ public:
         for (block_claim claim = ring.next_block(ticker.next()); claim.how != block_claim::kind::finished;
              claim = ring.next_block(ticker.next())) {
             if (claim.how == block_claim::kind::block)
-                ring.counted(claim.index, counters_.front().count(ring.block(claim.index)));
+                count_block(0, claim.index);
             if (!ticker.tick(ring.done(begin))) return false;
         }
         return true;
@@ -337,6 +359,7 @@ public:
     stretch_end add_to(byte_counts& counts) {
         for (std::jthread& helper : helpers_) helper.join();  // each counts the block it holds first
         for (std::jthread& reader : reading_) reader.join();
+        if (characters_) ring.add_to(character_counters_, *characters_);
         return ring.add_to(counters_, counts);
     }
 
@@ -348,8 +371,22 @@ private:
                                      disk_alignment);
     }
 
+    // Block `index` counted by counter `counter`, its characters too when they are wanted.
+    void count_block(std::size_t counter, std::size_t index) {
+        const std::span<const unsigned char> block = ring.block(index);
+        const std::size_t data = counters_[counter].count(block);
+        stretch_edges edges;
+        if (characters_) {
+            character_counters_[counter].count(block.first(data));
+            edges = character_counters_[counter].end_stretch();
+        }
+        ring.counted(index, data, edges);
+    }
+
     unsigned readers_;
     std::vector<text_byte_counter> counters_;
+    character_counts* characters_;
+    std::vector<utf8_counter> character_counters_;
     std::vector<std::jthread> reading_;
     std::vector<std::jthread> helpers_;
 };

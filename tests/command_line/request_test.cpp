@@ -2,10 +2,12 @@
 // is not understood.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line/request.h"
+#include "text/encoding.h"
 
 namespace {
 
@@ -88,6 +90,10 @@ TEST(request, names_what_it_does_not_understand) {
         {{"--list"}, usage_problem::no_file_to_list, ""},
         {{"--json"}, usage_problem::no_file_to_list, ""},
         {{"a", "b"}, usage_problem::more_than_one_file, "b"},
+        {{"-e", "utf-16", "a"}, usage_problem::unknown_encoding, "utf-16"},
+        {{"--encoding=", "a"}, usage_problem::unknown_encoding, ""},
+        {{"-l", "a", "-e"}, usage_problem::option_needs_argument, "-e"},
+        {{"a", "--encoding"}, usage_problem::option_needs_argument, "--encoding"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -95,6 +101,36 @@ TEST(request, names_what_it_does_not_understand) {
         EXPECT_EQ(r.what, action::usage_error);
         EXPECT_EQ(r.problem, c.problem);
         EXPECT_EQ(r.culprit, c.culprit);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The encoding is named without regard to case, for the screen and the listing alike; auto
+// leaves it to the file (a name it does not know, or none, is a usage error: above).
+TEST(request, reads_the_encoding_asked_for) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<text::encoding> encoding;
+    } cases[] = {
+        {{"a"}, text::encoding::cp852},
+        {{"-e", "UTF-8", "a"}, text::encoding::utf8},
+        {{"--encoding=utf8", "-l", "a"}, text::encoding::utf8},
+        {{"-eLatin2", "a"}, text::encoding::iso_8859_2},
+        {{"--encoding", "iso-8859-2", "a"}, text::encoding::iso_8859_2},
+        {{"-e", "Windows-1250", "a"}, text::encoding::windows_1250},
+        {{"-e", "cp1250", "a"}, text::encoding::windows_1250},
+        {{"-e", "CP852", "a"}, text::encoding::cp852},
+        {{"-e", "auto", "--list", "a"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const command_line::request r = read(c.arguments);
+        EXPECT_NE(r.what, action::usage_error);
+        EXPECT_EQ(r.encoding, c.encoding);
+        EXPECT_EQ(r.encoding_asked, c.arguments.size() > 1);
     }
 }
 

@@ -1,0 +1,199 @@
+// UTF-8 characters counted beside the bytes, by every way of counting, against the reference
+// decoder: the rules of invalid sequences, and characters of every length cut by the reads'
+// blocks, the threads' parts and the disk ring's buffers.
+#include "analysis/character_counting.h"
+#include "analysis/detected_encoding.h"
+#include "analysis/text_file.h"
+
+#include "tests/analysis/utf8_reference.h"
+#include "tests/support/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "system/linux_calls.h"
+
+namespace {
+
+using analysis::text_file_options;
+using test_support::scratch_dir;
+
+// The file counted as the listing counts it: its characters from 32 up and its invalid
+// sequences, as a map like the reference's.
+utf8_reference::text_counts counted_by_program(const std::string& name, const text_file_options& options) {
+    analysis::text_file file(name, options);
+    analysis::byte_counts bytes{};
+    analysis::character_counts characters;
+    file.count_rest(bytes, characters);
+    EXPECT_TRUE(file.eof());
+    utf8_reference::text_counts counts;
+    for (char32_t code = 32; code < 128; ++code)
+        if (bytes[code] != 0) counts.characters[code] = bytes[code];
+    for (const auto& [code, count] : characters.points()) counts.characters[code] += count;
+    counts.invalid = characters.invalid();
+    return counts;
+}
+
+void expect_as_reference(const std::string& name, const std::string& raw, const text_file_options& options) {
+    const utf8_reference::text_counts expected = utf8_reference::counted(raw);
+    const utf8_reference::text_counts got = counted_by_program(name, options);
+    EXPECT_EQ(got.characters, expected.characters);
+    EXPECT_EQ(got.invalid, expected.invalid);
+}
+
+struct rule_case {
+    const char* rule;
+    std::string bytes;
+    std::map<char32_t, std::int64_t> characters;  // from 32 up
+    std::int64_t invalid;
+};
+
+TEST(utf8_counting, follows_the_rules_of_invalid_sequences_and_text_mode) {
+    const std::vector<rule_case> cases = {
+        {"every length", "a\xC5\xBC\xE2\x82\xAC\xF0\x9F\x98\x80", {{'a', 1}, {U'ż', 1}, {U'€', 1}, {0x1F600, 1}}, 0},
+        {"stray continuations, one each", "\x80\xBF" "a", {{'a', 1}, {0xFFFD, 2}}, 2},
+        {"overlong forms", "\xC0\xAF\xE0\x80\xAF", {{0xFFFD, 5}}, 5},
+        {"a surrogate", "\xED\xA0\x80", {{0xFFFD, 3}}, 3},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {{0xFFFD, 4}}, 4},
+        {"F5 to FF", "\xF5\xFF", {{0xFFFD, 2}}, 2},
+        {"a maximal subpart is one", "\xF0\x9F\x98" "a\xE2\x82" "b", {{'a', 1}, {'b', 1}, {0xFFFD, 2}}, 2},
+        {"cut short by the end", "a\xF0\x9F", {{'a', 1}, {0xFFFD, 1}}, 1},
+        {"cut short by a 26", "a\xE2\x82\x1A\xC5\xBC", {{'a', 1}, {0xFFFD, 1}}, 1},
+        {"13 dropped, and ends a character", "\xC5\r\xBC\r\n", {{0xFFFD, 2}}, 2},
+        {"a byte-order mark begins the file", "\xEF\xBB\xBF" "a\xEF\xBB\xBF", {{'a', 1}, {0xFEFF, 1}}, 0},
+        {"a U+FFFD of the file is valid", "\xEF\xBF\xBD", {{0xFFFD, 1}}, 0},
+        {"C1 and DEL counted", "\x7F\xC2\x85", {{0x7F, 1}, {0x85, 1}}, 0},
+    };
+    const scratch_dir dir;
+    for (const rule_case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const std::string name = dir.write("rule.txt", c.bytes);
+        const utf8_reference::text_counts expected = utf8_reference::counted(c.bytes);
+        EXPECT_EQ(expected.characters, c.characters) << "the reference";
+        for (const std::size_t block : {std::size_t{1}, std::size_t{4096}}) {
+            text_file_options options;
+            options.block_size = block;
+            const utf8_reference::text_counts got = counted_by_program(name, options);
+            EXPECT_EQ(got.characters, c.characters) << "in blocks of " << block;
+            EXPECT_EQ(got.invalid, c.invalid) << "in blocks of " << block;
+        }
+    }
+}
+
+// Characters of every length one after another, each shift of them putting a different byte
+// of each at every boundary, and bytes that make every kind of invalid sequence.
+std::string every_length(std::size_t size, std::size_t shift) {
+    std::string text(shift, 'x');
+    while (text.size() < size) text += "a\xC5\xBC\xE2\x82\xAC\xF0\x9F\x98\x80";
+    text.resize(size);
+    return text;
+}
+
+std::string invalid_heavy(std::size_t size, std::uint32_t seed) {
+    static const unsigned char pieces[] = {'a', '\r', 0x80, 0xBF, 0x9F, 0x8F, 0xC2, 0xC5, 0xE0,
+                                           0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xC0, 0xA0, 0x90};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof pieces - 1);
+    std::string text(size, '\0');
+    for (char& c : text) c = static_cast<char>(pieces[pick(random)]);
+    return text;
+}
+
+struct way_case {
+    const char* way;
+    text_file_options options;
+};
+
+text_file_options on_threads(unsigned threads, std::size_t block) {
+    text_file_options options;
+    options.threads = threads;
+    options.block_size = block;
+    options.min_part_size = 1;
+    options.min_split_size = 1;
+    return options;
+}
+
+text_file_options through_the_ring(unsigned threads) {
+    text_file_options options;
+    options.threads = threads;
+    options.disk_block_size = 4096;
+    options.min_disk_read_size = 1;
+    options.disk_read_always = true;
+    options.disk_readers = threads;
+    options.disk_counting_threads = threads;
+    return options;
+}
+
+TEST(utf8_counting, is_exact_across_blocks_parts_and_the_rings_buffers) {
+    std::vector<way_case> ways;
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{4096}}) {
+        text_file_options options;
+        options.threads = 1;
+        options.block_size = block;
+        ways.push_back({"one thread", options});
+    }
+    for (const unsigned threads : {2U, 3U, 5U})
+        for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{7}})
+            ways.push_back({"threads' parts", on_threads(threads, block)});
+    const scratch_dir dir;
+    const bool ring = zk_system::linux_calls && [&] {
+        const std::string probe = dir.write("probe.txt", "x");
+        const int fd = ::open(probe.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    }();
+    if (ring)
+        for (const unsigned threads : {1U, 2U, 3U}) ways.push_back({"the disk ring", through_the_ring(threads)});
+
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t shift = 0; shift < 10; ++shift)
+        files.emplace_back("every length shifted by " + std::to_string(shift), every_length(5 * 4096 + 3, shift));
+    files.emplace_back("invalid bytes", invalid_heavy(5 * 4096 + 1, 7));
+    std::string ended = every_length(5 * 4096, 3);
+    ended[3 * 4096 - 1] = '\x1A';  // past the first blocks, so that blocks after it are counted and taken back
+    files.emplace_back("a 26 after a cut character", ended);
+    files.emplace_back("a byte-order mark", "\xEF\xBB\xBF" + every_length(3 * 4096, 0));
+    for (const auto& [what, raw] : files) {
+        const std::string name = dir.write("f.txt", raw);
+        for (const way_case& way : ways) {
+            SCOPED_TRACE(what + " by " + way.way + " on " + std::to_string(way.options.threads) + " threads, blocks of " +
+                         std::to_string(way.options.block_size));
+            expect_as_reference(name, raw, way.options);
+        }
+    }
+}
+
+// The file's own bytes name its encoding: the same Polish text in each of the four, and
+// plain ASCII, which is code page 852 as ever.
+TEST(detected_encoding, names_the_encoding_of_a_polish_text_in_each) {
+    const struct {
+        const char* bytes;
+        text::encoding expected;
+    } cases[] = {
+        {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85", text::encoding::utf8},
+        {"\xEF\xBB\xBF" "abc", text::encoding::utf8},
+        {"Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB1", text::encoding::iso_8859_2},
+        {"Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9", text::encoding::windows_1250},
+        {"Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5", text::encoding::cp852},
+        {"plain ASCII", text::encoding::cp852},
+    };
+    const scratch_dir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        analysis::text_file file(dir.write("t.txt", c.bytes));
+        analysis::byte_counts bytes{};
+        analysis::character_counts characters;
+        file.count_rest(bytes, characters);
+        EXPECT_EQ(analysis::detected_encoding(bytes, characters), c.expected);
+    }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "listing_layout.h"
 #include "system/exit_status.h"
 #include "system/process_end.h"
+#include "system/program_arguments.h"
 #include "system/signal_free_thread.h"
 #include "text/cp852_literal.h"
 #include "text/scaled_quotient.h"
@@ -340,7 +341,8 @@ int zk_procent_postepu(std::uint64_t zrobione, std::uint64_t rozmiar) {
 int main(int argc, char* argv[]) {
     // The command line is read before any terminal is touched: help, version, the listing
     // for scripts and a wrong command line need none.
-    const command_line::request request = command_line::read_request(argc, argv);
+    zk_system::program_arguments arguments(argc, argv);
+    const command_line::request request = command_line::read_request(arguments.count(), arguments.values());
     if (request.what != command_line::action::dialogue)
         return zk_system::status_code(command_line::answer_without_screen(request));
     std::optional<std::string> podana_nazwa = request.first_name;  // the first pass's name, as if typed

@@ -17,4 +17,15 @@ std::optional<std::wstring> wide_of_utf8(std::string_view utf8, bool strict) {
     return out;
 }
 
+std::string utf8_of_wide(std::wstring_view wide) {
+    std::string out;
+    if (wide.empty()) return out;
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return out;
+    out.resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
 }  // namespace zk_system

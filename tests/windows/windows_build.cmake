@@ -32,6 +32,21 @@ else()
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/windows/zk_03_07.exe)
   set(windows_binary ${CMAKE_BINARY_DIR}/windows/zk_03_07.exe)
+
+  # The small Windows programs the tests run beside it in one console (tests/windows/tools/).
+  set(windows_tools ${CMAKE_BINARY_DIR}/windows_tools)
+  file(GLOB windows_tool_sources CONFIGURE_DEPENDS tests/windows/tools/*.cpp)
+  set(windows_tool_programs)
+  foreach(tool_source ${windows_tool_sources})
+    get_filename_component(tool ${tool_source} NAME_WE)
+    add_custom_command(OUTPUT ${windows_tools}/${tool}.exe
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_tools}
+      COMMAND ${WINDOWS_CXX} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -static -o ${windows_tools}/${tool}.exe ${tool_source}
+      DEPENDS ${tool_source}
+      VERBATIM)
+    list(APPEND windows_tool_programs ${windows_tools}/${tool}.exe)
+  endforeach()
+  add_custom_target(zk_windows_tools DEPENDS ${windows_tool_programs})
 endif()
 
 # Wine's own files for the tests, made once before them, its server and its services started
@@ -53,9 +68,9 @@ add_executable(zk_windows_e2e_tests ${windows_e2e_sources})
 target_link_libraries(zk_windows_e2e_tests PRIVATE zk_test_support zk_program_path GTest::gtest_main)
 target_compile_definitions(zk_windows_e2e_tests PRIVATE ZK_WINDOWS_BINARY="${windows_binary}"
                            ZK_WINDOWS_SKIP_REASON="${windows_skip_reason}" ZK_WINE="${WINE}"
-                           ZK_WINE_PREFIX="${wine_prefix}")
+                           ZK_WINE_PREFIX="${wine_prefix}" ZK_WINDOWS_TOOLS="${windows_tools}")
 if(windows_binary)
-  add_dependencies(zk_windows_e2e_tests zk_windows_build)
+  add_dependencies(zk_windows_e2e_tests zk_windows_build zk_windows_tools)
   gtest_discover_tests(zk_windows_e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wine)
 else()
   gtest_discover_tests(zk_windows_e2e_tests DISCOVERY_TIMEOUT 60)

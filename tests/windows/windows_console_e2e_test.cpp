@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/windows/wine.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ using namespace dialogue;
 using namespace std::chrono_literals;
 using test_support::exited_with;
 using test_support::screen_cell;
-
-// Wine starts the program after a second or more, the first time in a while after several.
-constexpr auto wine_start_deadline = 60s;
 
 // A colour as the user sees it: a terminal's own colours are light grey on black, which is what
 // the console writes its plain cells with.
@@ -52,11 +50,24 @@ int seen_background(const screen_cell& c) { return c.background == test_support:
     return ::testing::AssertionSuccess();
 }
 
+// What the terminal shows of `output` without the lines wine itself writes to it when a
+// process of its own loses the server while the console's programs end together, as after a
+// Ctrl-C ("wine client error:238: ..."): whole lines of their own, which the program, whose
+// cells reach the terminal as the console's sequences, never writes.
+std::unique_ptr<vterm_screen> screen_without_wine_errors(std::string output) {
+    constexpr std::string_view wine_error = "wine client error:";
+    for (std::size_t at; (at = output.find(wine_error)) != std::string::npos;)
+        output.erase(at, output.find('\n', at) - at + 1);
+    auto screen = std::make_unique<vterm_screen>();
+    screen->feed(output);
+    return screen;
+}
+
 // Both builds run over the same files, each in a pseudo-terminal of its own; keys go to both.
 class windows_console : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string_view(ZK_WINDOWS_BINARY).empty()) GTEST_SKIP() << ZK_WINDOWS_SKIP_REASON;
+        if (wine::windows_build_missing()) GTEST_SKIP() << ZK_WINDOWS_SKIP_REASON;
         // Codes a to t and ą and ć in code page 852, 22 rows: two pages of the listing.
         files.write("dwie_strony.txt", "abcdefghijklmnopqrst\xA5\x86\r\n");
         // Codes A to D and a to z, 30 rows: three pages of the listing.
@@ -65,15 +76,15 @@ protected:
         files.write("alfabet.txt", alphabet + "ABCD");
     }
 
-    // Both builds started and at their opening screens. Wine's console reads its keys from the
-    // standard input, which is therefore the terminal here, never a pipe or a file.
+    // Both builds started and at their opening screens, ready for keys. Wine's console reads
+    // its keys from the standard input, which is therefore the terminal here, never a pipe or
+    // a file.
     ::testing::AssertionResult start() {
         linux_build = std::make_unique<pty_session>(ZK_BINARY);
-        pty_session::options how;
-        how.arguments = {ZK_WINDOWS_BINARY};
-        how.environment = {"WINEPREFIX=" ZK_WINE_PREFIX, "WINEDEBUG=-all"};
-        windows_build = std::make_unique<pty_session>(ZK_WINE, how);
-        return both_show(at_opening_screen, "the opening screen", wine_start_deadline);
+        windows_build = std::make_unique<pty_session>(ZK_WINE, wine::running({ZK_WINDOWS_BINARY}));
+        if (auto shown = both_show(at_opening_screen, "the opening screen", wine::start_deadline); !shown) return shown;
+        if (wine::console_reads_keys(*windows_build)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "wine's console never took the terminal out of its line editing";
     }
 
     // Both builds past their opening screens, at the main form.
@@ -106,7 +117,8 @@ protected:
         EXPECT_EQ(linux_build->wait_exit(), linux_end) << "the Linux build";
         const int status = linux_end.exited ? linux_end.status : 128 + linux_end.signal;
         EXPECT_EQ(windows_build->wait_exit(), exited_with(status)) << "the Windows build";
-        EXPECT_TRUE(same_screens(linux_build->screen(), windows_build->screen())) << "once both have ended";
+        EXPECT_TRUE(same_screens(linux_build->screen(), *screen_without_wine_errors(windows_build->output())))
+            << "once both have ended";
     }
     void expect_both_end_with(int status) { expect_both_end_as(exited_with(status)); }
 
@@ -140,12 +152,7 @@ TEST_F(windows_console, the_dialogue_shows_the_same_screens_from_the_opening_to_
     expect_both_end_with(0);
 }
 
-// A name typed at both, and what it is for a failure message.
-struct name_case {
-    std::string_view what;
-    std::string_view name;
-};
-void PrintTo(const name_case& c, std::ostream* out) { *out << c.what; }
+using wine::name_case;
 
 class windows_console_typed_names : public windows_console, public ::testing::WithParamInterface<name_case> {};
 
@@ -157,11 +164,7 @@ TEST_P(windows_console_typed_names, open_the_file_of_that_name) {
     EXPECT_TRUE(total_is(linux_build->screen(), "4")) << "the same screen under both, which opened the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    names, windows_console_typed_names,
-    ::testing::Values(name_case{"a name in Polish letters", "żółć.txt"},
-                      name_case{"a name of characters code page 852 lacks, shown as stand-ins", "€uro_日本.txt"},
-                      name_case{"a name of a character beyond 16 bits", "plik_😀.txt"}));
+INSTANTIATE_TEST_SUITE_P(names, windows_console_typed_names, ::testing::ValuesIn(wine::names_of_every_kind));
 
 TEST_F(windows_console, ctrl_c_while_the_name_is_typed_ends_it_as_interrupted) {
     ASSERT_TRUE(start_at_form());

@@ -16,6 +16,7 @@
 #include "console/screen_model.h"
 #include "console/session.h"
 #include "listing_layout.h"
+#include "messages/catalogue.h"
 #include "system/exit_status.h"
 #include "system/process_end.h"
 #include "system/program_arguments.h"
@@ -339,6 +340,7 @@ int zk_procent_postepu(std::uint64_t zrobione, std::uint64_t rozmiar) {
 }
 
 int main(int argc, char* argv[]) {
+    messages::speak_locale_language(argc > 0 ? argv[0] : nullptr);
     // The command line is read before any terminal is touched: help, version, the listing
     // for scripts and a wrong command line need none.
     zk_system::program_arguments arguments(argc, argv);

@@ -1,30 +1,15 @@
 #include "command_line/messages.h"
 
-#include <cstdio>
-
-#include "command_line/message_catalogue.h"
+#include "messages/catalogue.h"
+#include "messages/formatted.h"
 
 namespace command_line {
-namespace {
 
-// `format` with each "%s" replaced by the next of `parts`.
-std::string filled(const char* format, std::initializer_list<std::string_view> parts) {
-    std::string out;
-    auto part = parts.begin();
-    for (std::string_view rest = format; !rest.empty();) {
-        const std::size_t at = rest.find("%s");
-        out += rest.substr(0, at);
-        if (at == std::string_view::npos) break;
-        if (part != parts.end()) out += *part++;
-        rest.remove_prefix(at + 2);
-    }
-    return out;
-}
-
-}  // namespace
+using messages::formatted;
+using messages::translated;
 
 std::string help_text() {
-    return filled(translated("Usage: %s [FILE]\n"
+    return formatted(translated("Usage: %s [FILE]\n"
                              "       %s --list [--json] FILE...\n"
                              "Shows how often each character occurs in a text file, on an 80x25 screen:\n"
                              "the total of the codes 32 to 255 and a row for each code that occurs.\n"
@@ -44,7 +29,7 @@ std::string help_text() {
                   {program_name, program_name});
 }
 
-std::string version_text() { return filled("%s %s\n", {program_name, ZK_VERSION}); }
+std::string version_text() { return formatted("%s %s\n", {program_name, ZK_VERSION}); }
 
 std::string usage_error_text(usage_problem problem, std::string_view culprit) {
     const char* format = nullptr;
@@ -65,12 +50,12 @@ std::string usage_error_text(usage_problem problem, std::string_view culprit) {
             format = translated("%s: more than one FILE for the screen ('%s'); see '%s --help'\n");
             break;
     }
-    if (problem == usage_problem::no_file_to_list) return filled(format, {program_name, program_name});
-    return filled(format, {program_name, culprit, program_name});
+    if (problem == usage_problem::no_file_to_list) return formatted(format, {program_name, program_name});
+    return formatted(format, {program_name, culprit, program_name});
 }
 
 std::string unreadable_file_text(std::string_view name) {
-    return filled(translated("%s: cannot read '%s'\n"), {program_name, name});
+    return formatted(translated("%s: cannot read '%s'\n"), {program_name, name});
 }
 
 std::string invalid_sequences_text(std::string_view name, std::int64_t sequences) {
@@ -79,7 +64,7 @@ std::string invalid_sequences_text(std::string_view name, std::int64_t sequences
 }
 
 std::string write_error_text() {
-    return filled(translated("%s: cannot write the standard output\n"), {program_name});
+    return formatted(translated("%s: cannot write the standard output\n"), {program_name});
 }
 
 }  // namespace command_line

@@ -1,6 +1,6 @@
-// What the command line tells the user, in the locale's language: English as written here,
-// Polish (or any other language with a catalogue) where the locale asks for it; plain ASCII
-// in the C locale. The screen's texts are not among them: the screen is Polish everywhere.
+// What the command line tells the user, in the locale's language through the program's
+// catalogue (messages/catalogue.h): English as written here, Polish (or any other language
+// with a catalogue) where the locale asks for it; plain ASCII in the C locale.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,6 @@ namespace command_line {
 
 // The program's name as its messages give it.
 inline constexpr std::string_view program_name = "zk_03_07";
-
-// Takes the locale's language and character set for the messages; before any is composed.
-void speak_locale_language();
 
 std::string help_text();
 std::string version_text();

@@ -7,7 +7,6 @@
 namespace command_line {
 
 zk_system::exit_status answer_without_screen(const request& r) {
-    speak_locale_language();
     switch (r.what) {
         case action::help: write_out(help_text()); break;
         case action::version: write_out(version_text()); break;

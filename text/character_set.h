@@ -39,7 +39,8 @@ public:
     static const character_set& utf8();
     // The set of the locale's LC_CTYPE. The C and POSIX locales count as UTF-8 (on today's
     // terminals they mostly mean that nothing was set), and so does a set iconv cannot read.
-    // Defined with the terminal, which asks the system.
+    // Asked of the system (posix/), in the locale the program took once as it started
+    // (messages::speak_locale_language).
     static character_set of_locale();
     // A set by the name iconv knows it by: UTF-8 itself, a set whose bytes stand for
     // characters one by one, or UTF-8 when iconv does not know the name.

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/screen_model.h"
 #include "console/session.h"
+#include "messages/catalogue.h"
 #include "text/cp852_literal.h"
 
 using namespace text::literals;
@@ -98,7 +99,8 @@ void show_word() {
 }  // namespace
 
 // The x key lets an exception out of main on purpose: the terminal must come back even then.
-int main() {  // NOLINT(bugprone-exception-escape)
+int main(int, char* argv[]) {  // NOLINT(bugprone-exception-escape)
+    messages::speak_locale_language(argv[0]);
     const console::session session;
     draw_screen();
     code_log log;

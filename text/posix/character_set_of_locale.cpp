@@ -4,7 +4,6 @@
 #include <langinfo.h>
 
 #include <bit>
-#include <clocale>
 
 #include "text/character_set.h"
 
@@ -35,7 +34,6 @@ std::optional<char32_t> read_alone(iconv_t from, std::uint8_t byte) {
 }  // namespace
 
 character_set character_set::of_locale() {
-    std::setlocale(LC_CTYPE, "");
     return named(::nl_langinfo(CODESET));
 }
 

@@ -59,7 +59,7 @@ std::string unreadable_file_text(std::string_view name) {
 }
 
 std::string invalid_sequences_text(std::string_view name, std::int64_t sequences) {
-    return filled(translated("%s: '%s' holds %s invalid UTF-8 sequences, each counted as U+FFFD\n"),
+    return formatted(translated("%s: '%s' holds %s invalid UTF-8 sequences, each counted as U+FFFD\n"),
                   {program_name, name, std::to_string(sequences)});
 }
 

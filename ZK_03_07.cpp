@@ -17,6 +17,7 @@
 #include "console/session.h"
 #include "listing_layout.h"
 #include "messages/catalogue.h"
+#include "messages/shortages.h"
 #include "system/exit_status.h"
 #include "system/process_end.h"
 #include "system/program_arguments.h"
@@ -394,7 +395,7 @@ int main(int argc, char* argv[]) {
         analysis::text_file czytaj_plik(bajty_nazwy_pliku);
         if (const auto zabraklo = czytaj_plik.shortage()) {
             // Not a bad name: the user is told what ran out, once the terminal is given back.
-            zk_system::say_at_the_end(*zabraklo);
+            zk_system::say_at_the_end(messages::shortage_text(*zabraklo));
             console::end_program(zk_system::exit_status::failure);
         }
         if (czytaj_plik.fail()) {

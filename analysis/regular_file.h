@@ -4,6 +4,7 @@
 #pragma once
 
 #include "system/owned_descriptor.h"
+#include "system/resource_shortage.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,7 @@ struct opened_file {
     zk_system::owned_descriptor fd;  // none when the name is no regular file that opens
     std::uint64_t size = 0;          // the size the system gave on opening
     // What ran out, when that is why nothing opened: the name may be good.
-    std::optional<std::string_view> shortage;
+    std::optional<zk_system::shortage> shortage;
 };
 
 // The name is the system's bytes as they are; an empty one, or one that holds a zero byte,

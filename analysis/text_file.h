@@ -9,6 +9,7 @@
 #include "analysis/mapped_pages.h"
 #include "analysis/text_file_options.h"
 #include "system/owned_descriptor.h"
+#include "system/resource_shortage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
     bool fail() const { return failed_; }
     // What ran out, when that kept the file from opening (the name may be good): said to the
     // user, not taken for a bad name.
-    std::optional<std::string_view> shortage() const { return shortage_; }
+    std::optional<zk_system::shortage> shortage() const { return shortage_; }
     bool eof() const { return at_end_; }
 
     // The next byte of the data into `byte`; false when none is left or reading failed.
@@ -52,7 +53,7 @@ private:
     void count_rest_into(byte_counts& counts, character_counts* characters, const count_watch& watch);
 
     zk_system::owned_descriptor fd_;
-    std::optional<std::string_view> shortage_;
+    std::optional<zk_system::shortage> shortage_;
     bool failed_ = false;
     bool at_end_ = false;
     text_file_options options_;

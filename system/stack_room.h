@@ -6,13 +6,14 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
+
+#include "system/resource_shortage.h"
 
 namespace zk_system {
 
 // Raises the stack's soft limit to `bytes` where it is lower and the hard limit allows;
-// what to tell the user where it cannot.
-inline std::optional<std::string> make_room_on_stack(std::size_t bytes) {
+// the shortfall where it cannot.
+inline std::optional<stack_shortfall> make_room_on_stack(std::size_t bytes) {
     rlimit stack{};
     if (::getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY || stack.rlim_cur >= bytes)
         return std::nullopt;
@@ -20,8 +21,7 @@ inline std::optional<std::string> make_room_on_stack(std::size_t bytes) {
         stack.rlim_cur = bytes;
         if (::setrlimit(RLIMIT_STACK, &stack) == 0) return std::nullopt;
     }
-    return "za mały stos (ulimit -s " + std::to_string(stack.rlim_cur / 1024) + "): program potrzebuje co najmniej " +
-           std::to_string(bytes / 1024) + " KiB";
+    return stack_shortfall{static_cast<std::size_t>(stack.rlim_cur), bytes};
 }
 
 }  // namespace zk_system

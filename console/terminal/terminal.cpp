@@ -17,6 +17,9 @@
 
 #include "console/small_window_notice.h"
 #include "console/terminal/terminfo_controls.h"
+#include "messages/catalogue.h"
+#include "messages/formatted.h"
+#include "messages/shortages.h"
 #include "system/process_end.h"
 #include "system/resource_shortage.h"
 #include "system/stack_room.h"
@@ -47,15 +50,16 @@ std::string clear_screen(const terminal_controls& controls) {
 
 constexpr char ctrl_c = '\x03';
 
-constexpr std::string_view no_terminal_for_keys = "brak terminala, z którego można czytać klawisze";
+std::string no_terminal_for_keys() { return messages::translated("no terminal to read keys from"); }
 
 // Reading the terminal's description takes about 100 KiB of stack; twice that leaves room.
 constexpr std::size_t stack_needed = std::size_t{256} * 1024;
 
 // Why the terminal could not be had after a call failed with `error`: what ran out, when
 // that is what stopped it.
-std::string_view no_terminal_because(int error) {
-    return zk_system::shortage_behind(error).value_or(no_terminal_for_keys);
+std::string no_terminal_because(int error) {
+    const auto shortage = zk_system::shortage_behind(error);
+    return shortage ? messages::shortage_text(*shortage) : no_terminal_for_keys();
 }
 
 // A sequence that has begun gets this long for its remaining bytes.
@@ -116,8 +120,10 @@ struct terminal::saved_state {
 
 zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
     const text::character_set characters = text::character_set::of_locale();
-    const auto give_up = [&](std::string_view reason) { return zk_system::failed{characters.from_utf8(reason)}; };
-    if (const auto too_small = zk_system::make_room_on_stack(stack_needed)) return give_up(*too_small);
+    // The reasons are the messages', already in the locale's character set.
+    const auto give_up = [](std::string reason) { return zk_system::failed{std::move(reason)}; };
+    if (const auto too_small = zk_system::make_room_on_stack(stack_needed))
+        return give_up(messages::stack_shortfall_text(*too_small));
     descriptors fds{{}, {}, 0, 1};
     if (!::isatty(0)) {
         fds.opened_input = zk_system::owned_descriptor(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
@@ -130,19 +136,20 @@ zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
         fds.output_fd = fds.opened_output ? fds.opened_output.get() : fds.input_fd;
     }
     auto saved = std::make_unique<saved_state>();
-    if (::tcgetattr(fds.input_fd, &saved->settings) != 0) return give_up(no_terminal_for_keys);
+    if (::tcgetattr(fds.input_fd, &saved->settings) != 0) return give_up(no_terminal_for_keys());
     terminfo_description description = read_terminfo(fds.output_fd);
     if (!description.addresses_cursor) {
         const char* name = std::getenv("TERM");
-        return give_up(std::string("terminal \"") + (name ? name : "") +
-                       "\" nie umie ustawiać kursora, a program rysuje cały ekran " + std::to_string(screen_width) +
-                       "×" + std::to_string(screen_height) + "; potrzebny terminal pełnoekranowy (np. xterm)");
+        return give_up(messages::formatted(
+            messages::translated("terminal \"%1$s\" cannot move the cursor, and the program draws the whole "
+                                 "%2$sx%3$s screen; it needs a full-screen terminal (such as xterm)"),
+            {name ? name : "", std::to_string(screen_width), std::to_string(screen_height)}));
     }
     // Last, once nothing else can give up: a terminal not opened leaves no handlers behind.
     if (!signal_watch::start()) return give_up(no_terminal_because(errno));
     std::unique_ptr<terminal> t(new terminal(std::move(fds), std::move(description.controls), characters));
     t->saved_ = std::move(saved);
-    if (!t->take()) return give_up(no_terminal_for_keys);
+    if (!t->take()) return give_up(no_terminal_for_keys());
     t->write_all(clear_screen(t->controls_));
     return t;
 }

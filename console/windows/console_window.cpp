@@ -14,6 +14,7 @@
 #include "console/cell_glyph.h"
 #include "console/small_window_notice.h"
 #include "console/windows/control_events.h"
+#include "messages/catalogue.h"
 #include "system/process_end.h"
 
 namespace console {
@@ -98,7 +99,7 @@ zk_system::result<std::unique_ptr<console_window>, std::string> console_window::
         !GetConsoleMode(state->input, &state->input_mode) || !GetConsoleMode(state->output, &state->output_mode) ||
         !GetConsoleCursorInfo(state->output, &state->cursor) || !GetConsoleScreenBufferInfo(state->output, &info) ||
         !control_events::start()) {
-        return zk_system::failed{std::string("brak konsoli, z której można czytać klawisze")};
+        return zk_system::failed{std::string(messages::translated("no console to read keys from"))};
     }
     state->attributes = info.wAttributes;
     DWORD standard_input_mode = 0;

@@ -133,14 +133,14 @@ TEST_P(running_short, says_what_ran_out_and_ends_with_1_the_terminal_given_back)
     EXPECT_TRUE(test_support::same_settings(session->settings(), session->settings_at_start()));
 }
 
-constexpr std::string_view descriptors_ran_out = "wyczerpany limit otwartych plików procesu (ulimit -n)";
+constexpr std::string_view descriptors_ran_out = "the process's limit of open files ran out (ulimit -n)";
 
 INSTANTIATE_TEST_SUITE_P(
     cases, running_short,
     ::testing::Values(
         shortage_case{"descriptors_for_the_terminal", {"/usr/bin/prlimit", "--nofile=4"}, false, descriptors_ran_out},
         shortage_case{"descriptors_for_the_file", {"/usr/bin/prlimit", "--nofile=5"}, true, descriptors_ran_out},
-        shortage_case{"room_on_the_stack", {"/usr/bin/prlimit", "--stack=65536"}, false, "za mały stos"}),
+        shortage_case{"room_on_the_stack", {"/usr/bin/prlimit", "--stack=65536"}, false, "the stack is too small"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -564,7 +564,7 @@ TEST(terminal_settings, a_call_a_signal_interrupts_is_made_again) {
 TEST(terminal_settings, a_terminal_that_refuses_them_is_no_terminal_to_draw_on) {
     pty_session session(program_under_test(), with_settings_fault("refused"));
     EXPECT_EQ(session.wait_exit(), exited_with(1)) << session.screen_dump();
-    EXPECT_NE(session.output().find("brak terminala"), std::string::npos) << session.output();
+    EXPECT_NE(session.output().find("no terminal to read keys from"), std::string::npos) << session.output();
 }
 
 // A terminal left raw is no success: the status says the terminal went away meanwhile.

@@ -330,7 +330,7 @@ TEST_P(terminal_missing, the_program_says_so_and_ends_with_1) {
     const std::string program = GetParam();
     const auto run = test_support::run_without_terminal(program);
     EXPECT_EQ(run.end, exited_with(1));
-    EXPECT_TRUE(run.standard_error.starts_with(test_support::message_name(program) + ": brak terminala"))
+    EXPECT_TRUE(run.standard_error.starts_with(test_support::message_name(program) + ": no terminal to read keys from"))
         << run.standard_error;
     EXPECT_EQ(run.standard_output, "");
 }

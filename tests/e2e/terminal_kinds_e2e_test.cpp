@@ -88,9 +88,15 @@ TEST_P(terminal_without_cursor_addressing, gets_one_line_and_no_escape_sequence_
     EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()));
 }
 
+// The line in the locale's language and character set, as every line on the error output is:
+// English where the locale has no translation, plain ASCII in the C locale.
 const std::string dumb_message =
-    "terminal \"dumb\" nie umie ustawiać kursora, a program rysuje cały ekran 80×25; potrzebny terminal "
-    "pełnoekranowy (np. xterm)";
+    "terminal \"dumb\" cannot move the cursor, and the program draws the whole 80x25 screen; it needs a "
+    "full-screen terminal (such as xterm)";
+
+std::vector<std::string> dumb_in(const char* locale) {
+    return {"TERM=dumb", "LANGUAGE", std::string("LANG=") + locale, "LOCPATH=" ZK_TEST_LOCALES};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     terminals, terminal_without_cursor_addressing,
@@ -98,10 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                       cursorless_case{"emacs_shell_buffer", program_under_test(), {"TERM=dumb", "INSIDE_EMACS=29.1,comint"},
                                       dumb_message},
                       cursorless_case{"probe_on_dumb", probe, {"TERM=dumb"}, dumb_message},
-                      // The line in the locale's character set: ć and ł as Latin-2 has them.
+                      cursorless_case{"dumb_in_c", program_under_test(), dumb_in("C"), dumb_message},
+                      cursorless_case{"dumb_in_english", program_under_test(), dumb_in("en_US.UTF-8"), dumb_message},
+                      cursorless_case{"dumb_in_polish",
+                                      program_under_test(),
+                                      dumb_in("pl_PL.UTF-8"),
+                                      "terminal \"dumb\" nie umie ustawiać kursora, a program rysuje cały ekran 80×25; "
+                                      "potrzebny terminal pełnoekranowy (np. xterm)"},
+                      // ć and ł as Latin-2 has them.
                       cursorless_case{"dumb_in_latin_2",
                                       program_under_test(),
-                                      {"TERM=dumb", "LANG=pl_PL.ISO-8859-2", "LOCPATH=" ZK_TEST_LOCALES},
+                                      dumb_in("pl_PL.ISO-8859-2"),
                                       "terminal \"dumb\" nie umie ustawia\xE6 kursora, a program rysuje ca\xB3y ekran "
                                       "80\xD7"
                                       "25; potrzebny terminal pe\xB3noekranowy (np. xterm)"}),

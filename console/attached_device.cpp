@@ -17,10 +17,10 @@ std::terminate_handler previous_terminate = nullptr;
 }  // namespace
 
 attached_device::attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input,
-                                 const text::character_set& names)
+                                 const text::character_set& names, const line_editing& editing)
     : shown_on_(std::move(shown_on)) {
     if (reads_standard_input)
-        standard_input_ = std::make_unique<terminal_line_source>();
+        standard_input_ = std::make_unique<terminal_line_source>(editing);
     else
         standard_input_ = std::make_unique<descriptor_source>(0);
     attach(shown_on_.get(), standard_input_.get(), names);

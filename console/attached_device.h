@@ -8,6 +8,7 @@
 
 #include "console/device.h"
 #include "console/input/standard_input.h"
+#include "console/line_editing.h"
 #include "system/process_end.h"
 #include "system/result.h"
 #include "text/character_set.h"
@@ -28,11 +29,12 @@ std::unique_ptr<opened_device> opened_or_ended(zk_system::result<std::unique_ptr
 
 class attached_device {
 public:
-    // The standard input is read as lines typed at the device when it is the device, and as
-    // it comes when it is a pipe or a file; names read from it are in `names`, which lives as
-    // long as the device. An exception nobody catches gives the device back before the
-    // program aborts.
-    attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input, const text::character_set& names);
+    // The standard input is read as lines typed at the device, edited with the keys of
+    // `editing`, when it is the device, and as it comes when it is a pipe or a file; names
+    // read from it are in `names`, which lives as long as the device. An exception nobody
+    // catches gives the device back before the program aborts.
+    attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input, const text::character_set& names,
+                    const line_editing& editing = {});
     // The last screen stays shown, even one that keys typed ahead never let a key read show;
     // the standard input goes first, then the device gives itself back.
     ~attached_device();

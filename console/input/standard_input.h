@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_editing.h"
 #include "text/character_set.h"
 
 namespace console {
@@ -48,19 +49,22 @@ private:
 };
 
 // A line typed at the terminal and echoed at the cursor, in the current colours, without
-// ever leaving the current window; Backspace edits it, Enter ends it, a Tab is a blank
-// between two words. Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the
-// program with status 130. Each character typed gives the bytes it was typed as. The keys
-// come from the console's device, the echo goes to its screen (console_services.h).
+// ever leaving the current window; edited with the keys of `editing` (Backspace and Delete
+// erase too), ended by Enter or a line feed (Ctrl-J); a Tab is a blank between two words.
+// Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the program with status
+// 130. Each character typed gives the bytes it was typed as. The keys come from the console's
+// device, the echo goes to its screen (console_services.h).
 // Implemented in terminal_line_source.cpp.
 class terminal_line_source final : public byte_source {
 public:
+    explicit terminal_line_source(const line_editing& editing = {}) : editing_(editing) {}
     int get() override;
 
 private:
     // Reads keys until a line is ended (Enter) or the input is (Ctrl-Z, Ctrl-D).
     void read_line();
 
+    const line_editing editing_;
     std::string pending_;  // the bytes of the last line not yet handed out
     std::size_t next_ = 0;
     bool ended_ = false;

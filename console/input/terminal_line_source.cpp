@@ -16,6 +16,7 @@ constexpr std::uint8_t key_ctrl_c = 3;
 constexpr std::uint8_t key_ctrl_d = 4;
 constexpr std::uint8_t key_backspace = 8;
 constexpr std::uint8_t key_tab = 9;
+constexpr std::uint8_t key_line_feed = 10;
 constexpr std::uint8_t key_enter = 13;
 constexpr std::uint8_t key_ctrl_z = 26;
 constexpr std::uint8_t key_delete = 127;
@@ -38,10 +39,24 @@ void terminal_line_source::read_line() {
     std::string shown;                        // the cell of each character
     std::vector<std::size_t> character_ends;  // where in pending_ each character ends
     line_echo echo(model());
+    const auto erase_last = [&] {
+        shown.pop_back();
+        character_ends.pop_back();
+        pending_.resize(character_ends.empty() ? 0 : character_ends.back());
+    };
     for (;;) {
         const key k = read_key();
         if (k.extended) continue;
-        if (is_printable(k.code) || k.code == key_tab) {
+        // Before the characters: the settings may make a printable one an editing key.
+        if (line_editing::typed_as(k, editing_.kill)) {
+            while (!shown.empty()) erase_last();
+        } else if (line_editing::typed_as(k, editing_.word_erase)) {
+            while (!shown.empty() && shown.back() == ' ') erase_last();
+            while (!shown.empty() && shown.back() != ' ') erase_last();
+        } else if (line_editing::typed_as(k, editing_.erase) || k.code == key_backspace || k.code == key_delete) {
+            if (shown.empty()) continue;
+            erase_last();
+        } else if (is_printable(k.code) || k.code == key_tab) {
             if (shown.size() == longest_line) continue;
             if (k.code == key_tab) {
                 pending_ += '\t';  // whitespace between two words, shown as a blank
@@ -51,12 +66,7 @@ void terminal_line_source::read_line() {
                 shown += static_cast<char>(k.code);
             }
             character_ends.push_back(pending_.size());
-        } else if (k.code == key_backspace || k.code == key_delete) {
-            if (shown.empty()) continue;
-            shown.pop_back();
-            character_ends.pop_back();
-            pending_.resize(character_ends.empty() ? 0 : character_ends.back());
-        } else if (k.code == key_enter) {
+        } else if (k.code == key_enter || k.code == key_line_feed) {
             pending_ += '\n';
             return;
         } else if (k.code == key_ctrl_z || (k.code == key_ctrl_d && shown.empty())) {

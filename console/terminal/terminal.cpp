@@ -17,6 +17,7 @@
 
 #include "console/small_window_notice.h"
 #include "console/terminal/terminfo_controls.h"
+#include "console/terminal/user_environment.h"
 #include "messages/catalogue.h"
 #include "messages/formatted.h"
 #include "messages/shortages.h"
@@ -61,9 +62,6 @@ std::string no_terminal_because(int error) {
     const auto shortage = zk_system::shortage_behind(error);
     return shortage ? messages::shortage_text(*shortage) : no_terminal_for_keys();
 }
-
-// A sequence that has begun gets this long for its remaining bytes.
-constexpr int sequence_wait_ms = 25;
 
 std::size_t text_columns(std::string_view utf8) {
     std::size_t n = 0;
@@ -145,6 +143,7 @@ zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
                                  "%2$sx%3$s screen; it needs a full-screen terminal (such as xterm)"),
             {name ? name : "", std::to_string(screen_width), std::to_string(screen_height)}));
     }
+    if (colours_refused(std::getenv("NO_COLOR"))) description.controls = without_colours(std::move(description.controls));
     // Last, once nothing else can give up: a terminal not opened leaves no handlers behind.
     if (!signal_watch::start()) return give_up(no_terminal_because(errno));
     std::unique_ptr<terminal> t(new terminal(std::move(fds), std::move(description.controls), characters));
@@ -163,13 +162,22 @@ terminal::terminal(descriptors fds, terminal_controls controls, const text::char
       characters_(characters),
       glyphs_(characters_, controls_),
       renderer_(controls_, glyphs_),
-      decoder_(characters_) {}
+      decoder_(characters_),
+      escape_delay_ms_(escape_delay_ms(std::getenv("ESCDELAY"))) {}
 
 terminal::~terminal() {
     restore();
     signal_watch::stop();
     // A terminal left raw is not a success: it went away while it was given back.
     if (ending_) zk_system::end_process(*ending_);
+}
+
+line_editing terminal::editing_keys() const {
+    const auto character = [this](std::size_t index) {
+        const cc_t c = saved_->settings.c_cc[index];
+        return c == _POSIX_VDISABLE ? '\0' : static_cast<char>(c);
+    };
+    return {character(VERASE), character(VKILL), character(VWERASE)};
 }
 
 bool terminal::take() {
@@ -381,7 +389,7 @@ key terminal::read_key() {
             if (large_enough()) return *k;
         present();
         end_if_asked();
-        wait_for_input(-1, decoder_.waiting_for_more() ? sequence_wait_ms : -1);
+        wait_for_input(-1, decoder_.waiting_for_more() ? escape_delay_ms_ : -1);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <termios.h>
 
 #include "console/device.h"
+#include "console/line_editing.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/screen_glyphs.h"
@@ -40,6 +41,8 @@ public:
 
     // True when the standard input is this terminal (typed lines are then echoed).
     bool reads_standard_input() const { return input_fd_ == 0; }
+    // The erase, kill and word-erase characters of the settings it had when it was found.
+    line_editing editing_keys() const;
     // The character set the terminal types and shows in.
     const text::character_set& characters() const { return characters_; }
 
@@ -100,6 +103,8 @@ private:
     const screen_glyphs glyphs_;
     renderer renderer_;
     key_decoder decoder_;
+    // How long a sequence that has begun waits for its remaining bytes (ESCDELAY).
+    const int escape_delay_ms_;
     int columns_ = 0;  // 0: the size is unknown, and taken as large enough
     int rows_ = 0;
     bool repaint_ = false;         // the terminal's content is unknown: clear and draw in full

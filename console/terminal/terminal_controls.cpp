@@ -60,6 +60,14 @@ const terminal_controls& ansi_controls() {
     return controls;
 }
 
+terminal_controls without_colours(terminal_controls controls) {
+    controls.colours = 0;
+    controls.ansi_colours = false;
+    controls.foreground = {};
+    controls.background = {};
+    return controls;
+}
+
 std::string plain_colours(const terminal_controls& controls) {
     constexpr int grey = 7;
     constexpr int black = 0;

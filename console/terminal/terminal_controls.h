@@ -104,6 +104,9 @@ struct terminal_controls {
 
 // The built-in set of the table above, with 256 colours and no line-drawing set.
 const terminal_controls& ansi_controls();
+// The same terminal sent no colour at all, as one that has none: a cell whose background is
+// not black shows in reverse video, a bright colour in bold.
+terminal_controls without_colours(terminal_controls controls);
 
 // The bytes that take the terminal back to light grey on black without bold: a reset of
 // the attributes and both colours.

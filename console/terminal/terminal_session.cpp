@@ -14,7 +14,8 @@ session::session() {
     const bool reads_standard_input = shown_on->reads_standard_input();
     // Names typed at the terminal and names from a pipe are in its character set alike.
     const text::character_set& names = shown_on->characters();
-    attached_ = std::make_unique<attached_device>(std::move(shown_on), reads_standard_input, names);
+    const line_editing editing = shown_on->editing_keys();
+    attached_ = std::make_unique<attached_device>(std::move(shown_on), reads_standard_input, names, editing);
 }
 
 }  // namespace console

@@ -161,13 +161,35 @@ const editing_case editing_cases[] = {
     {"backspace_and_delete_erase_the_last_character", typed("abcd\x7f\bX\r"), "abX", "abX   "},
     {"backspace_on_an_empty_line_does_nothing", typed("\b\x7f" "a\r"), "a", "a     "},
     {"extended_keys_and_other_controls_are_ignored",
-     typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {10, false}} + typed("b\r"),
+     typed("a") + std::vector<key>{{0x48, true}, {0x53, true}, {27, false}, {1, false}, {2, false}} + typed("b\r"),
      "ab", "ab    "},
     {"ctrl_d_on_a_non_empty_line_does_nothing", typed("ab\x04" "c\r"), "abc", "abc   "},
+    {"a_line_feed_ends_the_line_as_enter_does", typed("abc\n"), "abc", "abc   "},
+    {"ctrl_u_erases_the_whole_line", typed("ab cd\x15" "e\r"), "e", "e     "},
+    {"ctrl_w_erases_the_last_word_and_the_blanks_after_it", typed("a cd \x17\x7f" "e\r"), "ae", "ae    "},
+    {"ctrl_w_stops_at_a_tab_as_at_a_blank", typed("ab\tcd\x17\x7f" "e\r"), "abe", "abe   "},
+    {"ctrl_u_and_ctrl_w_on_an_empty_line_do_nothing", typed("\x15\x17" "a\r"), "a", "a     "},
 };
 
 INSTANTIATE_TEST_SUITE_P(keys, terminal_editing, ::testing::ValuesIn(editing_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Settings of the user's own: their characters edit, the usual Ctrl-U and Ctrl-W are only
+// controls, and a key the settings turn off is none.
+TEST(terminal_line_editing, takes_the_keys_of_the_settings_it_is_given) {
+    test_support::attached_fake_device attached;
+    console::terminal_line_source source(console::line_editing{'#', '@', '\x14'});
+    console::word_reader words{source};
+    attached.device.type("ab\x15\x17" "c#d efg\x14h@ij\r");
+    EXPECT_EQ(read_word(words), "ij");
+    attached.device.type("ab\x14\x14" "cd#e\r");
+    EXPECT_EQ(read_word(words), "ce");
+
+    console::terminal_line_source none_turned_on(console::line_editing{'\0', '\0', '\0'});
+    console::word_reader others{none_turned_on};
+    attached.device.type(std::string("a\0\x15\x17" "b\x7f" "c\r", 8));
+    EXPECT_EQ(read_word(others), "ac");
+}
 
 TEST_F(terminal_input, erased_cells_are_blanked_in_the_current_colours) {
     device.type("abcd\b\b\r");

@@ -146,10 +146,11 @@ TEST(bad_inputs_typing, control_bytes_in_a_name_are_ignored) {
     const test_files files;
     files.write("k.txt", "kkk");
     // Every control byte without a meaning at the prompt: not Ctrl-C, Backspace, Tab,
-    // Enter, Esc or Ctrl-Z, and Ctrl-D only where the line is not empty.
-    const std::string controls("\x00\x04\x01\x02\x05\x06\x07\x0a\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
-                               "\x17\x18\x19\x1c\x1d\x1e\x1f",
-                               26);
+    // Enter, Ctrl-J, Esc, Ctrl-Z, nor the pty's kill and word erase (Ctrl-U, Ctrl-W), and
+    // Ctrl-D only where the line is not empty.
+    const std::string controls("\x00\x04\x01\x02\x05\x06\x07\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x16"
+                               "\x18\x19\x1c\x1d\x1e\x1f",
+                               23);
     const std::string typed = "k" + controls + ".t" + controls + "xt";
     const auto session = start_at_form();
     session->send(typed + "\r");

@@ -211,10 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
         direct_colour_case{"direct-of-eight-colours", "RGB, colors#8, pairs#64, " + direct_colours, as_bold}),
     [](const auto& info) { return test_name(info.param.name); });
 
-// The first listing page on a terminal of no colours, each screen waited for by its text and
-// cursor alone.
-std::unique_ptr<pty_session> listing_in_monochrome(const std::string& term) {
-    auto session = std::make_unique<pty_session>(ZK_BINARY, with_environment({"TERM=" + term}));
+// The first listing page on a terminal drawn without colours, each screen waited for by its
+// text and cursor alone.
+std::unique_ptr<pty_session> listing_in_monochrome(const std::vector<std::string>& environment) {
+    auto session = std::make_unique<pty_session>(ZK_BINARY, with_environment(environment));
     EXPECT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
     session->send(" ");
     EXPECT_TRUE(reaches(
@@ -227,15 +227,22 @@ std::unique_ptr<pty_session> listing_in_monochrome(const std::string& term) {
     return session;
 }
 
-class monochrome_terminals : public ::testing::TestWithParam<const char*> {};
+struct monochrome_case {
+    const char* name;
+    std::vector<std::string> environment;
+};
+
+void PrintTo(const monochrome_case& c, std::ostream* out) { *out << c.name; }
+
+class monochrome_terminals : public ::testing::TestWithParam<monochrome_case> {};
 
 // The status line, the red panel and every other cell on a background that is not black
-// stand out from the black ones.
+// stand out from the black ones, and no cell has a colour.
 TEST_P(monochrome_terminals, show_every_cell_on_a_coloured_background_in_reverse_video) {
     test_files files;
     write_listed_file(files);
     const auto reference = listing_on({});
-    const auto session = listing_in_monochrome(GetParam());
+    const auto session = listing_in_monochrome(GetParam().environment);
     for (int row = 1; row <= console::screen_height; ++row)
         for (int column = 1; column <= console::screen_width; ++column) {
             SCOPED_TRACE("cell (" + std::to_string(column) + "," + std::to_string(row) + ")");
@@ -243,11 +250,19 @@ TEST_P(monochrome_terminals, show_every_cell_on_a_coloured_background_in_reverse
             const auto wanted = reference->screen().cell(column, row);
             ASSERT_EQ(shown.text, wanted.text) << session->screen_dump();
             ASSERT_EQ(shown.reverse, wanted.background != black);
+            ASSERT_EQ(shown.foreground, test_support::default_colour);
+            ASSERT_EQ(shown.background, test_support::default_colour);
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(terminals, monochrome_terminals, ::testing::Values("vt100", "vt220", "xterm-mono"),
-                         [](const auto& info) { return test_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    terminals, monochrome_terminals,
+    ::testing::Values(monochrome_case{"vt100", {"TERM=vt100"}}, monochrome_case{"vt220", {"TERM=vt220"}},
+                      monochrome_case{"xterm_mono", {"TERM=xterm-mono"}},
+                      // no-color.org: any value but the empty one, on a terminal of colours.
+                      monochrome_case{"xterm_256color_with_NO_COLOR", {"TERM=xterm-256color", "NO_COLOR=1"}},
+                      monochrome_case{"ansi_terminal_unknown_to_terminfo_with_NO_COLOR", {"TERM", "NO_COLOR=yes"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct character_set_case {
     const char* name;

@@ -1,0 +1,17 @@
+# The Windows build's version resource and manifest, linked into the program: the version of
+# project() as Windows writes it, four numbers.
+enable_language(RC)
+set(zk_version_numbers ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR})
+foreach(part PATCH TWEAK)
+  if(PROJECT_VERSION_${part} STREQUAL "")
+    list(APPEND zk_version_numbers 0)
+  else()
+    list(APPEND zk_version_numbers ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+list(JOIN zk_version_numbers "," zk_version_commas)
+list(JOIN zk_version_numbers "." zk_file_version)
+set(zk_manifest ${CMAKE_CURRENT_BINARY_DIR}/zk_03_07.exe.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zk_03_07.exe.manifest ${zk_manifest} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zk_03_07.rc ${CMAKE_CURRENT_BINARY_DIR}/zk_03_07.rc @ONLY)
+target_sources(zk_03_07 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/zk_03_07.rc)

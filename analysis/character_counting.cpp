@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "analysis/utf8_classes.h"
 #include "text/utf8_subparts.h"
 
 namespace analysis {
@@ -13,22 +14,28 @@ namespace {
 constexpr char32_t first_two_byte = 0x80;
 constexpr char32_t first_three_byte = 0x800;
 constexpr char32_t first_four_byte = 0x10000;
-constexpr std::size_t two_byte_codes = first_three_byte - first_two_byte;
+// The slots of the two-byte table: the 11 bits a lead of C0 to DF and its continuation carry,
+// the code point itself for C2 to DF, and under 0x80 the overlong forms of C0 and C1.
+constexpr std::size_t two_byte_slots = first_three_byte;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Where the first byte of 128 or more is in [at, size), or size.
-std::size_t next_high_byte(const unsigned char* data, std::size_t at, std::size_t size) {
-    constexpr std::uint64_t high_bits = 0x8080808080808080;
-    for (; at + 8 <= size; at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data + at, 8);
-        if (const std::uint64_t high = word & high_bits; high != 0) {
-            const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
-            return at + static_cast<std::size_t>(bit) / 8;
-        }
-    }
-    while (at < size && data[at] < 0x80) ++at;
+constexpr std::uint64_t top_bits = 0x8080808080808080;
+
+// The 8 bytes at `data` as a word whose byte i is the byte at i.
+std::uint64_t word_at(const unsigned char* data) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, data, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Where the first byte of 128 or more is in [at, until), or until.
+std::size_t next_high_byte(const unsigned char* data, std::size_t at, std::size_t until) {
+    for (; at + 8 <= until; at += 8)
+        if (const std::uint64_t high = word_at(data + at) & top_bits; high != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    while (at < until && data[at] < 0x80) ++at;
     return at;
 }
 
@@ -68,8 +75,8 @@ std::uint64_t& utf8_counter::three_byte_slot(char32_t code) {
 
 void utf8_counter::count_character(char32_t code) {
     if (code < first_three_byte) {
-        if (two_byte_.empty()) two_byte_.resize(two_byte_codes);
-        ++two_byte_[code - first_two_byte];
+        if (two_byte_.empty()) two_byte_.resize(two_byte_slots);
+        ++two_byte_[code];
     } else if (code < first_four_byte) {
         ++three_byte_slot(code);
     } else {
@@ -121,25 +128,85 @@ void utf8_counter::count(std::span<const unsigned char> data) {
     count_body(bytes, size);
 }
 
+inline void utf8_counter::count_well_placed(const unsigned char* character) {
+    const unsigned char lead = character[0];
+    if (lead < 0xE0) {
+        ++two_byte_[(lead & 0x1Fu) << 6 | (character[1] & 0x3Fu)];
+        return;
+    }
+    // An overlong form or a surrogate: each of the three bytes a subpart.
+    if ((lead == 0xE0 && character[1] < 0xA0) || (lead == 0xED && character[1] > 0x9F)) {
+        invalid_ += 3;
+        return;
+    }
+    ++three_byte_slot((lead & 0x0Fu) << 12 | (character[1] & 0x3Fu) << 6 | (character[2] & 0x3Fu));
+}
+
+// In 64 bytes at a time the bytes past ASCII are classed (utf8_classes.h). Where every
+// continuation follows the lead it belongs to and no character takes 4 bytes, as in European
+// text, each lead is counted straight from its bytes; anything else, one character at a time.
 void utf8_counter::count_body(const unsigned char* data, std::size_t size) {
-    for (std::size_t at = next_high_byte(data, 0, size); at < size; at = next_high_byte(data, at, size)) {
-        const unsigned char lead = data[at];
-        // Most characters past ASCII in European text take two bytes: counted straight away.
-        if (lead >= 0xC2 && lead <= 0xDF && at + 1 < size && is_continuation(data[at + 1])) {
-            if (two_byte_.empty()) two_byte_.resize(two_byte_codes);
-            ++two_byte_[((lead & 0x1Fu) << 6 | (data[at + 1] & 0x3Fu)) - first_two_byte];
-            at += 2;
-            continue;
+    constexpr std::size_t group = 64;
+    constexpr std::size_t groups_a_piece = 64;
+    static utf8_classifier* const classify = chosen_utf8_classifier();
+    std::array<utf8_classes, groups_a_piece> pieces_classes;
+    std::size_t at = 0;  // where the next character begins
+    for (std::size_t piece = 0; piece + group <= size; piece += group * groups_a_piece) {
+        const std::size_t groups = std::min(groups_a_piece, (size - piece) / group);
+        classify(data + piece, groups, pieces_classes.data());
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t start = piece + g * group;
+            if (at >= start + group) continue;
+            // The bytes of a character begun before the group are counted with it.
+            const std::uint64_t live = ~std::uint64_t{0} << (at - start);
+            const utf8_classes& classes = pieces_classes[g];
+            const std::uint64_t high = classes.high & live;
+            if (high == 0) {
+                at = start + group;
+                continue;
+            }
+            std::uint64_t leads = classes.leads & live;
+            const std::uint64_t three_byte = classes.three_byte & live;
+            const std::uint64_t continuations = high & ~leads;
+            if ((classes.four_byte & live) != 0 || (leads << 1 | three_byte << 2) != continuations) {
+                if (!count_each(data, at, start + group, size)) return;
+                continue;
+            }
+            // A character whose continuations are past the group is counted one by one.
+            const std::uint64_t crossing = (leads & std::uint64_t{1} << 63) | (three_byte & std::uint64_t{3} << 62);
+            leads &= ~crossing;
+            if (two_byte_.empty()) two_byte_.resize(two_byte_slots);
+            const unsigned char* const bytes = data + start;
+            if (three_byte == 0) {
+                // Most groups of European text: two-byte characters alone, one increment each.
+                for (; leads != 0; leads &= leads - 1) {
+                    const unsigned char* character = bytes + std::countr_zero(leads);
+                    ++two_byte_[(character[0] & 0x1Fu) << 6 | (character[1] & 0x3Fu)];
+                }
+            } else {
+                for (; leads != 0; leads &= leads - 1) count_well_placed(bytes + std::countr_zero(leads));
+            }
+            at = start + group;
+            if (crossing == 0) continue;
+            at = start + static_cast<std::size_t>(std::countr_zero(crossing));
+            if (!count_each(data, at, start + group, size)) return;
         }
+    }
+    count_each(data, at, size, size);
+}
+
+bool utf8_counter::count_each(const unsigned char* data, std::size_t& at, std::size_t until, std::size_t size) {
+    for (at = next_high_byte(data, at, until); at < until; at = next_high_byte(data, at, until)) {
         const text::utf8_step step = text::utf8_step_at(data + at, size - at);
         if (step.what == text::utf8_step::kind::unfinished) {
             std::copy_n(data + at, step.length, carried_.begin());
             carried_size_ = step.length;
-            return;
+            return false;
         }
         count_step(step);
         at += step.length;
     }
+    return true;
 }
 
 stretch_edges utf8_counter::end_stretch() {
@@ -158,8 +225,14 @@ void utf8_counter::add_to(counted_characters& into) {
     const stretch_edges edges = end_stretch();
     if (counted_any) into.stretches.push_back(edges);
     code_point_counts found;
-    for (std::size_t i = 0; i < two_byte_.size(); ++i)
-        if (two_byte_[i] != 0) found.emplace_back(first_two_byte + i, static_cast<std::int64_t>(std::exchange(two_byte_[i], 0)));
+    for (std::size_t i = 0; i < two_byte_.size(); ++i) {
+        if (two_byte_[i] == 0) continue;
+        const std::uint64_t count = std::exchange(two_byte_[i], 0);
+        if (i < first_two_byte)
+            invalid_ += 2 * count;  // an overlong form: its lead and its continuation each a subpart
+        else
+            found.emplace_back(static_cast<char32_t>(i), static_cast<std::int64_t>(count));
+    }
     if (invalid_ != 0) three_byte_slot(text::replacement_character) += invalid_;
     for (std::size_t lead = 0; lead < three_byte_.size(); ++lead) {
         if (!three_byte_[lead]) continue;

@@ -54,8 +54,8 @@ struct counted_characters {
 // Takes back from `from` the characters of `counted`, leaving the edges.
 void take_back(counted_characters& from, const counted_characters& counted);
 
-// The code points of one thread's stretches: 2-byte characters in a table of their 1920
-// codes, 3-byte ones in a table of 4096 codes for each lead byte that occurs, 4-byte ones in a
+// The code points of one thread's stretches: 2-byte characters in a table of 2048 slots (their
+// 1920 codes, and the overlong forms of C0 and C1 below them), 3-byte ones in a table of 4096 codes for each lead byte that occurs, 4-byte ones in a
 // map. Nothing is allocated until a byte of 128 or more is counted.
 class utf8_counter {
 public:
@@ -70,6 +70,11 @@ public:
 
 private:
     void count_body(const unsigned char* data, std::size_t size);
+    // A character of 2 or 3 bytes whose continuations are where they belong.
+    void count_well_placed(const unsigned char* character);
+    // Counts the characters that begin in [at, until) one by one, `at` left where the next
+    // begins; false when one is left unfinished at `size`, the end of the data, and carried.
+    bool count_each(const unsigned char* data, std::size_t& at, std::size_t until, std::size_t size);
     void count_character(char32_t code);
     // A character or an invalid sequence the decoder has read.
     void count_step(const text::utf8_step& step);

@@ -19,7 +19,11 @@
 //   - peak memory of every count, the program's own process in a pseudo-terminal among
 //     them: at most 12.4 MiB;
 //   - a 4 KiB and a 1 MiB file counted without starting a thread;
-//   - the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count.
+//   - the program's listing for scripts (zk_03_07 --list) within 5% of the screen's count;
+//   - the prose counted as UTF-8 characters: at most 1.5x its count as code page 852 on one
+//     core and 1.25x on all cores, within twice the peak memory above; listed as ISO-8859-2 or
+//     Windows-1250 within 5% of the listing as code page 852; with -e auto, which reads the
+//     file once, within 5% of the listing as UTF-8.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
 #include "analysis/parallel_count.h"
@@ -96,15 +100,20 @@ int fail(const std::string& what) {
     return 1;
 }
 
-// The program's whole count of the file, as its dialogue does it.
-int program_count(const char* name, const analysis::text_file_options& options = {}) {
+// The program's whole count of the file, as its dialogue does it: as code page 852, or as
+// UTF-8 characters too.
+int program_count(const char* name, const analysis::text_file_options& options = {}, bool utf8 = false) {
     analysis::text_file file(name, options);
     if (file.fail()) return fail(std::string("cannot open ") + name);
     analysis::byte_counts counts{};
+    analysis::character_counts characters;
     analysis::count_watch ignored;
     ignored.stop_wanted = [] { return false; };
     ignored.progress = [](std::uint64_t, std::uint64_t) {};
-    file.count_rest(counts, ignored);
+    if (utf8)
+        file.count_rest(counts, characters, ignored);
+    else
+        file.count_rest(counts, ignored);
     if (!file.eof()) return fail(std::string("read error in ") + name);
     tell(0);
     return counts['a'] < 0 ? 1 : 0;
@@ -425,6 +434,12 @@ int drive(int rounds, std::uint64_t size) {
         {"program, all cores", {self, "--count", big}, all, warm, true},
         {"program in a terminal, all cores", {ZK_BINARY, big}, all, warm, false, false, true},
         {"listing for scripts, all cores", {ZK_BINARY, "--list", big}, all, warm, false},
+        {"UTF-8: program, 1 core", {self, "--utf8-count", big}, 1, warm, true},
+        {"UTF-8: program, all cores", {self, "--utf8-count", big}, all, warm, true},
+        {"listing as ISO-8859-2, all cores", {ZK_BINARY, "--list", "-e", "iso-8859-2", big}, all, warm, false},
+        {"listing as Windows-1250, all cores", {ZK_BINARY, "--list", "-e", "windows-1250", big}, all, warm, false},
+        {"listing as UTF-8, all cores", {ZK_BINARY, "--list", "-e", "utf-8", big}, all, warm, false},
+        {"listing, auto, all cores", {ZK_BINARY, "--list", "-e", "auto", big}, all, warm, false},
         {"read() floor, 1 thread", {self, "--read", big}, all, warm, true},
         {"pread floor, all cores", {self, "--pread", big}, all, warm, true},
         {"memchr over memory, all cores", {self, "--memory", std::to_string(size)}, all, warm, true},
@@ -529,6 +544,16 @@ int drive(int rounds, std::uint64_t size) {
     const int small_threads = std::max(measured["4 KiB file, program"].most_threads, measured["1 MiB file, program"].most_threads);
     judge("threads started for a 4 KiB and a 1 MiB file", std::to_string(small_threads), small_threads == 0, "none");
     goal("all cores: listing for scripts / the screen's count", "listing for scripts, all cores", "program, all cores", 1.05);
+    goal("UTF-8, one core: count / count as code page 852", "UTF-8: program, 1 core", "program, 1 core", 1.5);
+    goal("UTF-8, all cores: count / count as code page 852", "UTF-8: program, all cores", "program, all cores", 1.25);
+    const long utf8_peak =
+        std::max(measured["UTF-8: program, 1 core"].peak_kib, measured["UTF-8: program, all cores"].peak_kib);
+    judge("peak memory of the counts as UTF-8", mib_text(utf8_peak), utf8_peak <= 2 * memory_limit_kib, "<= 24.8 MiB");
+    goal("all cores: listing as ISO-8859-2 / as code page 852", "listing as ISO-8859-2, all cores",
+         "listing for scripts, all cores", 1.05);
+    goal("all cores: listing as Windows-1250 / as code page 852", "listing as Windows-1250, all cores",
+         "listing for scripts, all cores", 1.05);
+    goal("all cores: listing with -e auto / as UTF-8", "listing, auto, all cores", "listing as UTF-8, all cores", 1.05);
 
     std::printf("\nThe program in a terminal beside this benchmark's count of the same file, all cores: %s against %s\n",
                 mib_text(measured["program in a terminal, all cores"].peak_kib).c_str(),
@@ -558,6 +583,7 @@ int main(int argc, char** argv) {
             const char* file = argv[2];
             if (arguments[0] == "--count") return program_count(file);
             if (arguments[0] == "--count-past-cache") return program_count(file, too_long_for_the_cache());
+            if (arguments[0] == "--utf8-count") return program_count(file, {}, true);
             if (arguments[0] == "--plain") return plain_loop<plain_count::four_tables>(file);
             if (arguments[0] == "--read") return read_floor(file);
             if (arguments[0] == "--pread") return pread_floor(file);

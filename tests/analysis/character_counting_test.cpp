@@ -3,6 +3,7 @@
 // blocks, the threads' parts and the disk ring's buffers.
 #include "analysis/character_counting.h"
 #include "analysis/detected_encoding.h"
+#include "analysis/utf8_classes.h"
 #include "analysis/text_file.h"
 
 #include "tests/analysis/utf8_reference.h"
@@ -97,6 +98,15 @@ std::string every_length(std::size_t size, std::size_t shift) {
     return text;
 }
 
+// Text whose characters past ASCII all take two bytes, as Polish letters do, with ill-formed
+// bytes placed among them: what the counting takes 64 bytes at a time.
+std::string two_byte_letters(std::size_t size, std::size_t shift) {
+    std::string text(shift, 'x');
+    while (text.size() < size) text += "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ";
+    text.resize(size);
+    return text;
+}
+
 std::string invalid_heavy(std::size_t size, std::uint32_t seed) {
     static const unsigned char pieces[] = {'a', '\r', 0x80, 0xBF, 0x9F, 0x8F, 0xC2, 0xC5, 0xE0,
                                            0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xC0, 0xA0, 0x90};
@@ -156,6 +166,15 @@ TEST(utf8_counting, is_exact_across_blocks_parts_and_the_rings_buffers) {
     std::vector<std::pair<std::string, std::string>> files;
     for (std::size_t shift = 0; shift < 10; ++shift)
         files.emplace_back("every length shifted by " + std::to_string(shift), every_length(5 * 4096 + 3, shift));
+    for (std::size_t shift = 0; shift < 3; ++shift)
+        files.emplace_back("two-byte letters shifted by " + std::to_string(shift), two_byte_letters(5 * 4096 + 1, shift));
+    std::string ill_formed = two_byte_letters(5 * 4096, 0);
+    ill_formed.replace(100, 2, "\xC0\xAF");  // an overlong form
+    ill_formed[300] = '\x85';                // a stray continuation
+    ill_formed[640] = '\xC5';                // a lead without its continuation
+    ill_formed[641] = 'a';
+    ill_formed.replace(1000, 2, "\xE2\x82");  // a character cut short
+    files.emplace_back("ill-formed among two-byte letters", ill_formed);
     files.emplace_back("invalid bytes", invalid_heavy(5 * 4096 + 1, 7));
     std::string ended = every_length(5 * 4096, 3);
     ended[3 * 4096 - 1] = '\x1A';  // past the first blocks, so that blocks after it are counted and taken back
@@ -193,6 +212,34 @@ TEST(detected_encoding, names_the_encoding_of_a_polish_text_in_each) {
         analysis::character_counts characters;
         file.count_rest(bytes, characters);
         EXPECT_EQ(analysis::detected_encoding(bytes, characters), c.expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The vector way of classing UTF-8 against the plain one, on bytes of every value: the counts
+// above come from one of them only, the processor's.
+TEST(utf8_classes, of_the_processors_way_agree_with_the_plain_way) {
+    std::mt19937 random(11);
+    std::vector<unsigned char> bytes(64 * 64);
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+    std::vector<analysis::utf8_classes> plain(64);
+    std::vector<analysis::utf8_classes> chosen(64);
+    analysis::classify_utf8_plainly(bytes.data(), 64, plain.data());
+    analysis::chosen_utf8_classifier()(bytes.data(), 64, chosen.data());
+    for (std::size_t g = 0; g < 64; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(chosen[g].high, plain[g].high);
+        EXPECT_EQ(chosen[g].leads, plain[g].leads);
+        EXPECT_EQ(chosen[g].three_byte, plain[g].three_byte);
+        EXPECT_EQ(chosen[g].four_byte, plain[g].four_byte);
+        for (std::size_t i = 0; i < 64; ++i) {
+            const unsigned char b = bytes[64 * g + i];
+            EXPECT_EQ((plain[g].high >> i & 1) != 0, b >= 0x80);
+            EXPECT_EQ((plain[g].four_byte >> i & 1) != 0, b >= 0xF0);
+        }
     }
 }
 

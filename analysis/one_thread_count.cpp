@@ -3,6 +3,7 @@
 #include "analysis/mapped_pages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace analysis {
 
@@ -16,7 +17,10 @@ std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts&
     // A stretch of no known end is a stream, a pipe among them: what each read gives is
     // counted as it comes, and only a read that gives nothing ends it.
     const bool stream = part.end == unknown_end;
-    const mapped_pages buffer(stream ? part.options.block_size : read_buffer_size(part.end - part.begin, part.options));
+    // A stream's first read takes one page: a file that tells no size is most often empty
+    // or short (the system's own files), and a buffer of a whole block would cost its start
+    // more than the read. A read that fills the page moves the count to a whole block.
+    mapped_pages buffer(read_buffer_size(stream ? 0 : part.end - part.begin, part.options));
     if (!buffer.data()) return std::nullopt;
     text_byte_counter counter;
     utf8_counter characters;
@@ -32,6 +36,8 @@ std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts&
             return end;
         }
         at += read.size;
+        if (stream && read.size == buffer.size() && buffer.size() < part.options.block_size)
+            if (mapped_pages whole(part.options.block_size); whole.data()) buffer = std::move(whole);
         if (!part.ticker.tick(at)) return stretch_end{stretch_end::kind::stopped, part.begin};
     }
     counter.add_to(counts);

@@ -388,4 +388,27 @@ TEST(stream_counting, ends_at_the_end_of_the_data_while_the_writer_stays) {
     EXPECT_EQ(counts, counts_of(text_mode_data(sent)));
 }
 
+// A stream's first read takes one page, and a read that fills it moves the count to whole
+// blocks: what comes after the first page is counted too, across each size of buffer.
+TEST(stream_counting, counts_past_its_first_page) {
+    for (const std::size_t size : {std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{50000}}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const std::string sent = random_bytes(size, static_cast<std::uint32_t>(size));
+        ASSERT_EQ(::write(ends[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        ::close(ends[1]);
+        text_file_options options;
+        options.block_size = 8192;
+        const analysis::count_watch unwatched;
+        analysis::progress_ticker ticker(unwatched, 0, options.progress_interval);
+        byte_counts counts{};
+        const analysis::stretch_end end = analysis::count_stretch({ends[0], 0, analysis::unknown_end, ticker, options}, counts);
+        ::close(ends[0]);
+        EXPECT_EQ(end.how, analysis::stretch_end::kind::data_end);  // a stream ends where a read gives nothing
+        EXPECT_EQ(end.offset, size);
+        EXPECT_EQ(counts, counts_of(text_mode_data(sent)));
+    }
+}
+
 }  // namespace

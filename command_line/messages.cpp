@@ -26,10 +26,18 @@ std::string help_text() {
                              "\n"
                              "Exit status: 0 if all went well, 1 if a file could not be read,\n"
                              "2 if the command line was wrong.\n"),
-                  {program_name, program_name});
+                  {program_name, program_name}) +
+           formatted(translated("\nThe manual page: man %s\n"), {program_name});
 }
 
-std::string version_text() { return formatted("%s %s\n", {program_name, ZK_VERSION}); }
+// GNU's form: the name and version, the copyright as LICENSE has it, the licence, what it
+// allows and that it comes without warranty.
+std::string version_text() {
+    return formatted("%s %s\nCopyright (C) 2026 the ZK_03_07 authors\n", {program_name, ZK_VERSION}) +
+           translated("License MIT: <https://opensource.org/licenses/MIT>.\n"
+                      "This is free software: you are free to use, copy, change and redistribute it,\n"
+                      "keeping the copyright and licence notice. There is NO WARRANTY of any kind.\n");
+}
 
 std::string usage_error_text(usage_problem problem, std::string_view culprit) {
     const char* format = nullptr;

@@ -84,11 +84,11 @@ TEST_P(options_in_a_locale, help_goes_to_the_standard_output_with_status_0) {
     }
 }
 
-TEST_P(options_in_a_locale, version_is_the_name_and_the_builds_version_with_status_0) {
+TEST_P(options_in_a_locale, version_begins_with_the_name_and_the_builds_version_with_status_0) {
     for (const char* option : {"--version", "-V"}) {
         const detached_run r = run({option}, GetParam().locale);
         EXPECT_EQ(r.end, test_support::exited_with(0)) << option;
-        EXPECT_EQ(r.standard_output, "zk_03_07 " ZK_VERSION "\n") << option;
+        EXPECT_TRUE(r.standard_output.starts_with("zk_03_07 " ZK_VERSION "\n")) << option;
         EXPECT_EQ(r.standard_error, "") << option;
     }
 }

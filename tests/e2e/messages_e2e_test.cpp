@@ -16,7 +16,7 @@ using test_support::detached_run;
 
 // `locale` alone decides the language: no LANGUAGE, no TEXTDOMAINDIR; the test locales.
 std::vector<std::string> speaking(const std::string& locale) {
-    return {"LANG=" + locale, "LANGUAGE", "LC_MESSAGES", "TEXTDOMAINDIR", "LOCPATH=" ZK_TEST_LOCALES};
+    return {"LANG=" + locale, "LANGUAGE", "LC_MESSAGES", "TEXTDOMAINDIR", std::string("LOCPATH=") + ZK_TEST_LOCALES};
 }
 
 detached_run run(const std::string& program, const std::vector<std::string>& arguments, const std::string& locale) {

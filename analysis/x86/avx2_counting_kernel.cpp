@@ -34,6 +34,16 @@ __attribute__((target("avx2"))) std::size_t count_up_to_the_end(std::uint32_t* p
             count_all_pairs(pairs, singles, data + i, kept - i);
             return kept;
         }
+        // 64 bytes of one pair over and over (a run of one value, blank CR LF lines) are 32
+        // increments of one slot, each waiting on the one before: one addition instead.
+        std::uint16_t first_pair;
+        std::memcpy(&first_pair, data + i, sizeof first_pair);
+        const __m256i repeated = _mm256_set1_epi16(static_cast<short>(first_pair));
+        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi16(low, repeated), _mm256_cmpeq_epi16(high, repeated));
+        if (_mm256_movemask_epi8(same) == -1) {
+            pairs[first_pair] += step / 2;
+            continue;
+        }
 #pragma GCC unroll 8
         for (std::size_t word = 0; word < step; word += 8) count_pair_word(pairs, data + i + word);
     }

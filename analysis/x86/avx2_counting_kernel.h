@@ -1,5 +1,5 @@
 // The kernel for x86 processors with AVX2: the plain kernel's pair table, with the search
-// for the end of the data in vector registers in the same pass.
+// for the end of the data and for runs of one pair in vector registers in the same pass.
 #pragma once
 
 #include "analysis/counting_kernel.h"

@@ -3,10 +3,12 @@
 #include "ZK_03_07.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <thread>
 
 #include "command_line/request.h"
 #include "command_line/without_screen.h"
@@ -74,15 +76,28 @@ constexpr auto opoznienie_postepu = std::chrono::milliseconds(330);
 
 // How far the counting of a long file has got, on the status line from the delay above on,
 // redrawn only when what it shows changes: the per cent, or for a file that told no size the
-// amount counted so far. The file-name request comes back once the counting ends. Before
-// each report the console is looked at: a signal or a Ctrl-C that asks for the program's end
-// stops the counting.
+// amount counted so far. The file-name request comes back once the counting ends. The count
+// reports from its own thread; the console is looked at on the screen's, where a signal or a
+// Ctrl-C that asks for the program's end ends it at once, however long a read waits.
 class postep_liczenia {
 public:
     analysis::count_watch obserwacja() {
-        return {[this] { return koniec_zadany(); },
-                [this](std::uint64_t zrobione, std::uint64_t rozmiar) { pokaz(zrobione, rozmiar); },
+        return {[this] {
+                    if (na_watku_ekranu()) dogladaj();
+                    return false;
+                },
+                [this](std::uint64_t zrobione, std::uint64_t rozmiar) {
+                    rozmiar_ = rozmiar;
+                    zrobione_ = zrobione;
+                    zgloszony_ = true;
+                    if (na_watku_ekranu()) dogladaj();
+                },
                 opoznienie_postepu};
+    }
+    // On the screen's thread while the file is opened and counted.
+    void dogladaj() {
+        if (const auto status = console::check_for_end()) console::end_program(*status);
+        if (zgloszony_) pokaz(zrobione_, rozmiar_);
     }
     void zakoncz() const {
         if (!pokazany_) return;
@@ -90,14 +105,8 @@ public:
         zk_komunikat_wprowadzanie();
     }
 
-    // The status the program is to end with, when asked during the counting.
-    std::optional<zk_system::exit_status> koniec_programu() const { return koniec_programu_; }
-
 private:
-    bool koniec_zadany() {
-        if (!koniec_programu_) koniec_programu_ = console::check_for_end();
-        return koniec_programu_.has_value();
-    }
+    bool na_watku_ekranu() const { return std::this_thread::get_id() == watek_ekranu_; }
     void pokaz(std::uint64_t zrobione, std::uint64_t rozmiar) {
         const zk_ilosc_danych stan_liczenia =
             rozmiar == 0 ? zk_zliczone_dane(zrobione)
@@ -114,9 +123,12 @@ private:
         console::refresh();
     }
 
+    std::thread::id watek_ekranu_ = std::this_thread::get_id();
+    std::atomic<std::uint64_t> zrobione_{0};
+    std::atomic<std::uint64_t> rozmiar_{0};
+    std::atomic<bool> zgloszony_{false};
     // The per cent (with no unit) or the amount on the status line, none before the first.
     std::optional<zk_ilosc_danych> pokazany_;
-    std::optional<zk_system::exit_status> koniec_programu_;
 };
 
 // Reads keys until one of `kody`. A key without a character comes as 0 and its scan code,
@@ -391,26 +403,29 @@ int main(int argc, char* argv[]) {
         }
         textcolor(white);
 
-        // Open; the file is closed on every way out of the pass, with the pass's scope.
-        analysis::text_file czytaj_plik(bajty_nazwy_pliku);
-        if (const auto zabraklo = czytaj_plik.shortage()) {
+        // Open and count on a thread of their own, so that a signal or a Ctrl-C is answered
+        // here however long the system takes over either; the file is closed on every way
+        // out of the pass, with the pass's scope.
+        std::optional<analysis::text_file> czytaj_plik;
+        postep_liczenia postep;
+        zk_system::run_with_signals_blocked(
+            [&czytaj_plik, &postep] {
+                czytaj_plik.emplace(bajty_nazwy_pliku);
+                if (!czytaj_plik->fail()) czytaj_plik->count_rest(tablica_znakow, postep.obserwacja());
+            },
+            [&postep] { postep.dogladaj(); }, analysis::text_file_options{}.progress_interval);
+        if (const auto zabraklo = czytaj_plik->shortage()) {
             // Not a bad name: the user is told what ran out, once the terminal is given back.
             zk_system::say_at_the_end(messages::shortage_text(*zabraklo));
             console::end_program(zk_system::exit_status::failure);
         }
-        if (czytaj_plik.fail()) {
+        if (czytaj_plik->open_failed()) {
             zk_komunikat_nazwa();
             dobry_plik = 0;
         } else {
-            // Count; a read error ends the program at once.
-            postep_liczenia postep;
-            // On a thread of its own, so that a signal is answered here however long a read
-            // of the file waits.
-            zk_system::run_with_signals_blocked(
-                [&czytaj_plik, &postep] { czytaj_plik.count_rest(tablica_znakow, postep.obserwacja()); });
-            if (const auto status = postep.koniec_programu()) console::end_program(*status);
+            // A read error ends the program at once.
             postep.zakoncz();
-            if (!czytaj_plik.eof()) {
+            if (!czytaj_plik->eof()) {
                 cprintf("Błąd odczytu!"_cp852);
                 console::refresh();  // no key read follows to show it
                 return zk_system::status_code(zk_system::exit_status::failure);

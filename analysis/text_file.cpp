@@ -1,6 +1,7 @@
 #include "analysis/text_file.h"
 
 #include "analysis/one_thread_count.h"
+#include "analysis/positioned_read.h"
 #include "analysis/progress_ticker.h"
 #include "analysis/regular_file.h"
 #include "analysis/stretch_count.h"
@@ -11,16 +12,39 @@
 #include <span>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace analysis {
 
-text_file::text_file(std::string_view name, const text_file_options& options) : options_(options) {
-    opened_file file = open_regular_file(name);
-    fd_ = std::move(file.fd);
-    shortage_ = file.shortage;
-    size_ = file.size;
+text_file::text_file(std::string_view name, const text_file_options& options, file_kinds kinds)
+    : options_(options) {
+    open_result file = open_regular_file(name, kinds);
+    if (!file) {
+        open_failure_ = file.failure();
+        failed_ = true;
+        return;
+    }
+    *this = text_file(std::move(file.value()), options);
+}
+
+text_file::text_file(opened_file file, const text_file_options& options)
+    : fd_(std::move(file.fd)), options_(options), size_(file.size), offset_(file.start) {
     failed_ = !fd_;
+}
+
+void text_file::end_data_at(std::uint64_t offset) {
+    end_data();
+    if (size_ == 0) return;  // a stream, or a file that told no size, ends where it ends
+    if (offset < size_) {
+        // The data ends early at a 26 or where the file ended: a byte still there that is no
+        // 26 was put there after the read found the end.
+        unsigned char byte = 0;
+        const positioned_read there = read_at(fd_.get(), &byte, 1, offset);
+        if (there.size == 0 || byte != 26) cut_short_ = true;
+    }
+    struct stat now {};
+    if (::fstat(fd_.get(), &now) == 0 && static_cast<std::uint64_t>(now.st_size) < size_) cut_short_ = true;
 }
 
 bool text_file::fill_buffer() {
@@ -47,7 +71,7 @@ bool text_file::fill_buffer() {
             return true;
         }
         if (got == 0) {
-            end_data();
+            end_data_at(offset_);
             return false;
         }
         if (errno != EINTR) {
@@ -95,7 +119,7 @@ void text_file::count_rest_into(byte_counts& counts, character_counts* character
     }
     if (data < rest.size()) {
         if (characters) characters->end_data();
-        end_data();
+        end_data_at(offset_ - rest.size() + data);
         return;
     }
     progress_ticker ticker(watch, size_, options_.progress_interval);
@@ -106,7 +130,7 @@ void text_file::count_rest_into(byte_counts& counts, character_counts* character
     case stretch_end::kind::complete:
     case stretch_end::kind::data_end:
         if (characters) characters->end_data();
-        end_data();
+        end_data_at(end.offset);
         return;
     case stretch_end::kind::read_error:
     case stretch_end::kind::stopped:

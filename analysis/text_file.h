@@ -7,6 +7,7 @@
 #include "analysis/character_counting.h"
 #include "analysis/count_watch.h"
 #include "analysis/mapped_pages.h"
+#include "analysis/regular_file.h"
 #include "analysis/text_file_options.h"
 #include "system/owned_descriptor.h"
 #include "system/resource_shortage.h"
@@ -21,15 +22,26 @@ namespace analysis {
 class text_file {
 public:
     // Opens the file of this name, the system's bytes as they are. Only a regular file
-    // opens: a missing file, a directory, a FIFO, a device or a socket leave the stream
-    // failed from the start, and so does an empty name or one that holds a zero byte.
-    explicit text_file(std::string_view name, const text_file_options& options = {});
+    // opens (and a stream, where `kinds` takes one): a missing file, a directory, a device or
+    // a socket leave the stream failed from the start, and so does an empty name or one that
+    // holds a zero byte.
+    explicit text_file(std::string_view name, const text_file_options& options = {},
+                       file_kinds kinds = file_kinds::regular);
+    // A file opened already, read from `file.start` on.
+    explicit text_file(opened_file file, const text_file_options& options = {});
 
     bool fail() const { return failed_; }
+    // Why the file did not open; none when it did.
+    const std::optional<open_failure>& open_failed() const { return open_failure_; }
     // What ran out, when that kept the file from opening (the name may be good): said to the
     // user, not taken for a bad name.
-    std::optional<zk_system::shortage> shortage() const { return shortage_; }
+    std::optional<zk_system::shortage> shortage() const {
+        return open_failure_ ? open_failure_->shortage : std::nullopt;
+    }
     bool eof() const { return at_end_; }
+    // Whether the file was cut short while it was read: its data ended before the size it
+    // had on opening, or it is shorter once read than it was then. What was read is counted.
+    bool cut_short() const { return cut_short_; }
 
     // The next byte of the data into `byte`; false when none is left or reading failed.
     bool get(char& byte);
@@ -51,11 +63,15 @@ private:
     bool fill_buffer();
     void end_data() { failed_ = at_end_ = true; }
     void count_rest_into(byte_counts& counts, character_counts* characters, const count_watch& watch);
+    // The end of the data at `offset`, found by the count or a read: cut short when the
+    // file ended there before its size, or is shorter now.
+    void end_data_at(std::uint64_t offset);
 
     zk_system::owned_descriptor fd_;
-    std::optional<zk_system::shortage> shortage_;
+    std::optional<open_failure> open_failure_;
     bool failed_ = false;
     bool at_end_ = false;
+    bool cut_short_ = false;
     text_file_options options_;
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
     std::uint64_t offset_ = 0;  // how far the file is read: the end of the buffer

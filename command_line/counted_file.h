@@ -7,6 +7,7 @@
 
 #include "analysis/byte_counting.h"
 #include "analysis/character_counting.h"
+#include "system/result.h"
 #include "text/encoding.h"
 
 namespace command_line {
@@ -22,9 +23,25 @@ struct counted_text {
     text::encoding encoding = text::encoding::cp852;
 };
 
+// Why a file has no counts.
+struct count_failure {
+    enum class kind {
+        not_opened,  // `error` tells why
+        read_error,
+        cut_short,  // the file shrank or changed while it was read
+    };
+    kind what = kind::not_opened;
+    // The system's error number when not opened; 0 for a kind of file that is not read (a
+    // device, a socket).
+    int error = 0;
+};
+
+using counted_file = zk_system::result<counted_text, count_failure>;
+
 // The counts of the file's data read in `encoding`, or in the one its bytes show (none
-// given); nothing when it cannot be opened or reading it fails. The standard input is counted
-// as it comes when it is a pipe or a terminal, and as the file it is otherwise.
-std::optional<counted_text> count_file(const std::string& name, std::optional<text::encoding> encoding);
+// given), or why there are none. A FIFO or a pipe (a named one, /dev/stdin, <(cmd)) is counted
+// as it comes, and so is the standard input when it is a pipe or a terminal; the standard
+// input is counted as the file it is otherwise, from its position on.
+counted_file count_file(const std::string& name, std::optional<text::encoding> encoding);
 
 }  // namespace command_line

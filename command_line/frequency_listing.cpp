@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
+#include "command_line/shown_name.h"
 #include "text/cp852.h"
 #include "text/eight_bit_encoding.h"
 #include "text/number_text.h"
 
 namespace command_line {
 namespace {
-
-constexpr char32_t replacement_character = U'\uFFFD';
 
 std::string percent_of(std::int64_t count, std::int64_t total) {
     std::string out;
@@ -50,17 +50,41 @@ void append_json_string(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-// A name's bytes as UTF-8: each character of `names` as it is, each byte that makes none
-// as the replacement character.
-std::string name_in_utf8(std::string_view name, const text::character_set& names) {
+// Text's bytes as UTF-8: each character of `names` as it is; none when a byte makes none.
+std::optional<std::string> text_in_utf8(std::string_view text, const text::character_set& names) {
     std::string out;
-    while (!name.empty()) {
-        const text::character_read read = names.read(name);
-        const bool whole = read.what == text::character_read::kind::character;
-        text::append_utf8(out, whole ? read.character : replacement_character);
-        name.remove_prefix(std::max<std::size_t>(read.length, 1));
+    while (!text.empty()) {
+        const text::character_read read = names.read(text);
+        if (read.what != text::character_read::kind::character) return std::nullopt;
+        text::append_utf8(out, read.character);
+        text.remove_prefix(read.length);
     }
     return out;
+}
+
+std::string base64_of(std::string_view bytes) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t taken = std::min<std::size_t>(3, bytes.size() - at);
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            group = (group << 8) | (i < taken ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        for (std::size_t i = 0; i < 4; ++i) out += i <= taken ? digits[(group >> (18 - 6 * i)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+// `"file": ` and the name, as text or as its bytes.
+void append_json_name(std::string& out, std::string_view name, const text::character_set& names) {
+    out += "\"file\": ";
+    if (const std::optional<std::string> utf8 = text_in_utf8(name, names)) {
+        append_json_string(out, *utf8);
+        return;
+    }
+    out += "{\"bytes\": ";
+    append_json_string(out, base64_of(name));
+    out += '}';
 }
 
 // The character in `characters`: its own bytes, or '?' where the set lacks it or it would
@@ -91,8 +115,8 @@ std::string frequency_table(const analysis::byte_counts& counts, const text::cha
 
 std::string frequency_json(std::string_view name, const listed_codes& listed, const text::character_set& names,
                            const std::optional<reading>& read) {
-    std::string out = "{\"file\": ";
-    append_json_string(out, name_in_utf8(name, names));
+    std::string out = "{";
+    append_json_name(out, name, names);
     out += ", \"total\": " + std::to_string(listed.total);
     if (read) {
         out += ", \"encoding\": \"" + std::string(text::encoding_name(read->encoding)) +
@@ -118,6 +142,15 @@ std::string frequency_json(std::string_view name, const listed_codes& listed, co
 std::string frequency_json(std::string_view name, const analysis::byte_counts& counts,
                            const text::character_set& names) {
     return frequency_json(name, as_code_page_852(counts), names);
+}
+
+std::string unreadable_json(std::string_view name, std::string_view reason, const text::character_set& names) {
+    std::string out = "{";
+    append_json_name(out, name, names);
+    out += ", \"error\": ";
+    append_json_string(out, text_in_utf8(reason, names).value_or(shown_name(reason)));
+    out += '}';
+    return out;
 }
 
 }  // namespace command_line

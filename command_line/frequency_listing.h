@@ -31,12 +31,18 @@ struct reading {
     std::int64_t invalid_sequences;
 };
 
-// One JSON object: the file's name (its bytes read in `names`, into UTF-8), the total, with
-// `read` the encoding and the invalid UTF-8 sequences, and an array of the codes that occur,
-// the characters in UTF-8 (null for a byte that stands for none).
+// One JSON object: the file's name, the total, with `read` the encoding and the invalid UTF-8
+// sequences, and an array of the codes that occur, the characters in UTF-8 (null for a byte
+// that stands for none). The name is its bytes read in `names`, into UTF-8, or where they are
+// not all characters of that set, {"bytes": "<the bytes in base64>"}, so that no two names
+// become one.
 std::string frequency_json(std::string_view name, const listed_codes& listed, const text::character_set& names,
                            const std::optional<reading>& read = std::nullopt);
 std::string frequency_json(std::string_view name, const analysis::byte_counts& counts,
                            const text::character_set& names);
+
+// The JSON object of a file that has no counts: its name as above, and why, in the
+// messages' words (`reason`, read in `names` too).
+std::string unreadable_json(std::string_view name, std::string_view reason, const text::character_set& names);
 
 }  // namespace command_line

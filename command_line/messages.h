@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line/counted_file.h"
 #include "command_line/request.h"
 
 namespace command_line {
@@ -18,10 +19,15 @@ std::string help_text();
 std::string version_text();
 // One line for the error output, with the way to the help.
 std::string usage_error_text(usage_problem problem, std::string_view culprit);
-// One line each for the error output.
-std::string unreadable_file_text(std::string_view name);
+// Why a file has no counts: the system's text for its error, or the program's own words.
+std::string failure_reason(const count_failure& why);
+// One line each for the error output, in GNU's shape ("zk_03_07: 'NAME': reason"), the name
+// as shown_name writes it.
+std::string unreadable_file_text(std::string_view name, const count_failure& why);
 // The file's data, read as UTF-8, held this many invalid sequences.
 std::string invalid_sequences_text(std::string_view name, std::int64_t sequences);
-std::string write_error_text();
+// `error` the C library's error number (errno) of the write that failed: a full disk, a
+// closed pipe.
+std::string write_error_text(int error);
 
 }  // namespace command_line

@@ -26,34 +26,43 @@ std::wstring wide_name(std::string_view name) {
     return out;
 }
 
+zk_system::failed<open_failure> failure(int error) { return zk_system::failed{open_failure{error, std::nullopt}}; }
+
 }  // namespace
 
-opened_file open_named_regular_file(std::string_view name) {
+open_result open_named_regular_file(std::string_view name, file_kinds kinds) {
     const std::wstring path = wide_name(name);
-    if (path.empty()) return {};
+    if (path.empty()) return failure(ERROR_NO_UNICODE_TRANSLATION);
     // Opened first only to ask what it is, which acts on no device; a directory does not open
     // so at all.
     constexpr DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     const HANDLE place =
         CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (place == INVALID_HANDLE_VALUE) return {};
+    if (place == INVALID_HANDLE_VALUE) return failure(static_cast<int>(GetLastError()));
+    const DWORD type = GetFileType(place);
+    const bool stream = type == FILE_TYPE_PIPE && kinds == file_kinds::regular_or_stream;
+    if (type != FILE_TYPE_DISK && !stream) {
+        CloseHandle(place);
+        return failure(0);
+    }
     // Opened for reading through the first handle, it is the very file whose kind was
     // checked, whatever the name names meanwhile.
-    const HANDLE file =
-        GetFileType(place) == FILE_TYPE_DISK ? ReOpenFile(place, GENERIC_READ, shared, 0) : INVALID_HANDLE_VALUE;
+    const HANDLE file = ReOpenFile(place, GENERIC_READ, shared, 0);
+    const int reopen_error = static_cast<int>(GetLastError());
     CloseHandle(place);
-    if (file == INVALID_HANDLE_VALUE) return {};
+    if (file == INVALID_HANDLE_VALUE) return failure(reopen_error);
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+    if (!stream && (!GetFileSizeEx(file, &size) || size.QuadPart < 0)) {
+        const int error = static_cast<int>(GetLastError());
         CloseHandle(file);
-        return {};
+        return failure(error);
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         CloseHandle(file);
-        return {};
+        return failure(ERROR_TOO_MANY_OPEN_FILES);
     }
-    return {zk_system::owned_descriptor(fd), static_cast<std::uint64_t>(size.QuadPart), std::nullopt};
+    return opened_file{zk_system::owned_descriptor(fd), static_cast<std::uint64_t>(size.QuadPart), stream};
 }
 
 }  // namespace analysis

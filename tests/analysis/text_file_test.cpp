@@ -263,6 +263,7 @@ TEST_P(text_file_changed, is_counted_up_to_the_size_it_had_on_opening_or_as_far_
         expected['a'] = static_cast<std::int64_t>(std::min(opened_size, GetParam().size_after));
         EXPECT_EQ(counts, expected);
         EXPECT_TRUE(file.eof());
+        EXPECT_EQ(file.cut_short(), GetParam().size_after < opened_size);
     }
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 using command_line::frequency_json;
 using command_line::frequency_table;
+using command_line::unreadable_json;
 
 analysis::byte_counts counts_of(std::initializer_list<std::pair<int, std::int64_t>> codes) {
     analysis::byte_counts counts{};
@@ -70,7 +71,7 @@ TEST(frequency_json, gives_the_name_the_total_and_each_code_that_occurs) {
     EXPECT_EQ(frequency_json("-", counts_of({}), utf8), "{\"file\": \"-\", \"total\": 0, \"codes\": []}");
 }
 
-TEST(frequency_json, writes_any_name_as_json_text_in_utf8) {
+TEST(frequency_json, writes_a_name_as_json_text_in_utf8_or_else_as_its_bytes) {
     const auto latin2 = text::character_set::named("ISO-8859-2");
     const struct {
         std::string name;
@@ -80,15 +81,20 @@ TEST(frequency_json, writes_any_name_as_json_text_in_utf8) {
         {"żółw.txt", utf8, "\"żółw.txt\""},
         {"a\"b\\c", utf8, "\"a\\\"b\\\\c\""},
         {"tab\there\nnew", utf8, "\"tab\\u0009here\\u000anew\""},
-        {"\xFF" "a", utf8, "\"\uFFFD" "a\""},          // a byte that begins no character
-        {"\xC5" "a", utf8, "\"\uFFFD" "a\""},          // a character cut short by an ASCII byte
-        {"\xC5\xC5\xBC", utf8, "\"\uFFFD\u017C\""},    // ... and by a new one
-        {"x\xE2\x82", utf8, "\"x\uFFFD\""},            // ... and by the name's end
+        {"\xFF" "a", utf8, "{\"bytes\": \"/2E=\"}"},      // a byte that begins no character
+        {"\xFE\xFF", utf8, "{\"bytes\": \"/v8=\"}"},     // ... not the same name as the one above
+        {"\xC5" "a", utf8, "{\"bytes\": \"xWE=\"}"},      // a character cut short by an ASCII byte
+        {"\xC5\xC5\xBC", utf8, "{\"bytes\": \"xcW8\"}"},  // ... and by a new one
+        {"x\xE2\x82", utf8, "{\"bytes\": \"eOKC\"}"},     // ... and by the name's end
+        {"\xFF", utf8, "{\"bytes\": \"/w==\"}"},
         {"\xBF\xF3\xB3w", latin2, "\"żółw\""},          // the locale's own 8-bit set
     };
     for (const auto& c : cases) {
         const std::string json = frequency_json(c.name, counts_of({}), c.names);
         EXPECT_EQ(json, "{\"file\": " + c.written + ", \"total\": 0, \"codes\": []}") << c.name;
+        EXPECT_EQ(unreadable_json(c.name, "Permission denied", c.names),
+                  "{\"file\": " + c.written + ", \"error\": \"Permission denied\"}")
+            << c.name;
     }
 }
 

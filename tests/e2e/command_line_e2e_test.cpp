@@ -279,7 +279,8 @@ TEST(listing, of_several_files_heads_each_table_with_its_name_and_names_the_unre
     const detached_run r = run({"--list", "a.txt", "brak.txt", "katalog", "c.txt"});
     EXPECT_EQ(r.end, test_support::exited_with(1));
     EXPECT_EQ(r.standard_output, "a.txt\n" + table_of_ab + "\nc.txt\n" + table_of_c);
-    EXPECT_EQ(r.standard_error, "zk_03_07: cannot read 'brak.txt'\nzk_03_07: cannot read 'katalog'\n");
+    EXPECT_EQ(r.standard_error,
+              "zk_03_07: 'brak.txt': No such file or directory\nzk_03_07: 'katalog': Is a directory\n");
 }
 
 TEST(listing, of_one_file_is_its_table_alone) {
@@ -302,7 +303,7 @@ TEST(listing, reads_the_standard_input_for_a_dash_from_a_file_and_from_a_pipe) {
     EXPECT_EQ(piped.standard_output, table_of_ab);
 }
 
-TEST(listing, as_json_is_one_array_of_the_files_read) {
+TEST(listing, as_json_is_one_array_of_the_files_each_in_its_place_the_unreadable_with_its_error) {
     const test_files files;
     files.write("a.txt", "ab");
     files.write("c.txt", "c");
@@ -314,11 +315,12 @@ TEST(listing, as_json_is_one_array_of_the_files_read) {
               "  {\"code\": 97, \"count\": 1, \"percent\": 50.00, \"character\": \"a\"},\n"
               "  {\"code\": 98, \"count\": 1, \"percent\": 50.00, \"character\": \"b\"}\n"
               "]},\n"
+              "{\"file\": \"brak.txt\", \"error\": \"No such file or directory\"},\n"
               "{\"file\": \"c.txt\", \"total\": 1, \"codes\": [\n"
               "  {\"code\": 99, \"count\": 1, \"percent\": 100.00, \"character\": \"c\"}\n"
               "]}\n"
               "]\n");
-    EXPECT_EQ(r.standard_error, "zk_03_07: cannot read 'brak.txt'\n");
+    EXPECT_EQ(r.standard_error, "zk_03_07: 'brak.txt': No such file or directory\n");
 }
 
 TEST(listing, writes_the_character_in_the_locales_set_and_its_messages_in_its_language) {
@@ -329,14 +331,18 @@ TEST(listing, writes_the_character_in_the_locales_set_and_its_messages_in_its_la
         std::string characters;  // the two rows' last fields
         std::string message;
     } cases[] = {
-        {c_locale, "?\n?\n", "zk_03_07: cannot read 'brak'\n"},
-        {english, "ą\n═\n", "zk_03_07: cannot read 'brak'\n"},
-        {polish, "ą\n═\n", "zk_03_07: nie można odczytać 'brak'\n"},
-        {polish_latin2, "\xB1\n?\n", "zk_03_07: nie mo\xBFna odczyta\xE6 'brak'\n"},
+        {c_locale, "?\n?\n", "zk_03_07: 'brak': No such file or directory\n"
+                             "zk_03_07: '/dev/null': not a regular file or a pipe\n"},
+        {english, "ą\n═\n", "zk_03_07: 'brak': No such file or directory\n"
+                            "zk_03_07: '/dev/null': not a regular file or a pipe\n"},
+        {polish, "ą\n═\n", "zk_03_07: 'brak': Nie ma takiego pliku ani katalogu\n"
+                           "zk_03_07: '/dev/null': nie jest zwykłym plikiem ani potokiem\n"},
+        {polish_latin2, "\xB1\n?\n", "zk_03_07: 'brak': Nie ma takiego pliku ani katalogu\n"
+                                     "zk_03_07: '/dev/null': nie jest zwyk\xB3ym plikiem ani potokiem\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name);
-        const detached_run r = run({"--list", "a.txt", "brak"}, c.locale);
+        const detached_run r = run({"--list", "a.txt", "brak", "/dev/null"}, c.locale);
         std::string characters;
         std::istringstream lines(r.standard_output);
         for (std::string line; std::getline(lines, line);)

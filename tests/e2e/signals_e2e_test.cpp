@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/e2e/stalled_mount.h"
 
 namespace {
 
@@ -613,71 +614,6 @@ TEST_P(stuck_in_a_write, an_ending_signal_still_ends_the_program_and_gives_the_s
         << "the terminal was left raw";
 }
 
-#ifdef ZK_STALLED_FILE_SYSTEM
-// stalled_file_system mounted on a folder of its own while this lives. A process whose read
-// waits on it cannot end, not even by SIGKILL, until the server answers: release() lets it.
-class stalled_mount {
-public:
-    explicit stalled_mount(const std::filesystem::path& where) : where_(where) {
-        std::filesystem::create_directory(where_);
-        server_ = ::fork();
-        if (server_ == 0) {
-            ::execl(ZK_STALLED_FILE_SYSTEM, ZK_STALLED_FILE_SYSTEM, where_.c_str(), nullptr);
-            ::_exit(127);
-        }
-    }
-    // Released, then ended: its own end undoes the mount.
-    ~stalled_mount() {
-        if (server_ <= 0) return;
-        release();
-        ::kill(server_, SIGTERM);
-        if (!ended_within(std::chrono::seconds(5))) {
-            ::kill(server_, SIGKILL);
-            ::waitpid(server_, nullptr, 0);
-            ::umount2(where_.c_str(), MNT_DETACH);
-        }
-    }
-    stalled_mount(const stalled_mount&) = delete;
-    stalled_mount& operator=(const stalled_mount&) = delete;
-
-    // Whether its file is there before the deadline: the system may refuse the mount.
-    bool serving() const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        std::error_code error;
-        while (std::chrono::steady_clock::now() < until)
-            if (std::filesystem::is_regular_file(where_ / "stoi.txt", error)) return true;
-        return false;
-    }
-    // The waiting read fails, and every later one.
-    void release() const { ::kill(server_, SIGUSR1); }
-
-private:
-    bool ended_within(std::chrono::milliseconds deadline) const {
-        const auto until = std::chrono::steady_clock::now() + deadline;
-        while (std::chrono::steady_clock::now() < until)
-            if (::waitpid(server_, nullptr, WNOHANG) == server_) return true;
-        return false;
-    }
-
-    std::filesystem::path where_;
-    pid_t server_ = -1;
-};
-
-// Whether, before the deadline, one of the threads of process `pid` waits in a read.
-bool a_thread_waits_in_a_read(pid_t pid) {
-    const auto until = std::chrono::steady_clock::now() + test_support::default_deadline;
-    const std::filesystem::path threads = "/proc/" + std::to_string(pid) + "/task";
-    while (std::chrono::steady_clock::now() < until) {
-        std::error_code error;
-        for (const auto& thread : std::filesystem::directory_iterator(threads, error)) {
-            std::ifstream call(thread.path() / "syscall");
-            long number = -1;
-            if ((call >> number) && (number == SYS_read || number == SYS_pread64)) return true;
-        }
-    }
-    return false;
-}
-#endif
 
 // A file system whose server hangs: the read waits in the kernel, where no signal reaches the
 // reading thread, and still an ending signal gives the terminal back at once. The process

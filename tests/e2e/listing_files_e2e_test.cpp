@@ -199,8 +199,10 @@ TEST(pipes_in_the_listing, two_files_head_their_tables_with_their_names) {
 TEST(file_cut_short, is_named_as_shrunk_and_fails_the_listing) {
     const test_files files;
     files.write("a.txt", std::string(std::size_t{1} << 20, 'a'));
+    // The sanitizers' runtime would otherwise insist on being the first library loaded.
     const std::vector<std::string> shrinking = {std::string("LD_PRELOAD=") + ZK_SHRINKING_READ,
-                                                "ZK_SHRINK_FILE=a.txt", "ZK_SHRINK_TO=300000"};
+                                                "ZK_SHRINK_FILE=a.txt", "ZK_SHRINK_TO=300000",
+                                                "ASAN_OPTIONS=verify_asan_link_order=0"};
     const detached_run table = listed({"--list", "a.txt"}, shrinking);
     EXPECT_EQ(table.end, exited_with(1));
     EXPECT_EQ(table.standard_output, "");

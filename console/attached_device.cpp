@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "console/console.h"
 #include "console/console_services.h"
 #include "console/session.h"
+#include "messages/shortages.h"
+#include "system/process_end.h"
+#include "system/resource_shortage.h"
 
 namespace console {
 namespace {
@@ -14,7 +18,25 @@ namespace {
 attached_device* live_device = nullptr;
 std::terminate_handler previous_terminate = nullptr;
 
+// Whether the exception nobody caught is memory that ran out.
+bool out_of_memory_uncaught() {
+    const std::exception_ptr uncaught = std::current_exception();
+    if (!uncaught) return false;
+    try {
+        std::rethrow_exception(uncaught);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
+
+void end_for_want_of_memory() {
+    zk_system::say_at_the_end(messages::shortage_text(zk_system::shortage::memory));
+    zk_system::end_process(zk_system::exit_status::failure);
+}
 
 attached_device::attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input,
                                  const text::character_set& names, const line_editing& editing)
@@ -30,6 +52,7 @@ attached_device::attached_device(std::unique_ptr<device> shown_on, bool reads_st
             attach(nullptr, nullptr);
             live_device->shown_on_.reset();
         }
+        if (out_of_memory_uncaught()) end_for_want_of_memory();
         std::abort();
     });
 }

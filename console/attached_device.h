@@ -27,12 +27,17 @@ std::unique_ptr<opened_device> opened_or_ended(zk_system::result<std::unique_ptr
     return std::move(opened.value());
 }
 
+// Memory ran out where the program cannot go on without it: said as every shortage is, and the
+// program ends with exit_status::failure. Whoever holds the device gives it back first.
+[[noreturn]] void end_for_want_of_memory();
+
 class attached_device {
 public:
     // The standard input is read as lines typed at the device, edited with the keys of
     // `editing`, when it is the device, and as it comes when it is a pipe or a file; names
     // read from it are in `names`, which lives as long as the device. An exception nobody
-    // catches gives the device back before the program aborts.
+    // catches gives the device back before the program aborts; memory that ran out is said
+    // then, and the program ends as end_for_want_of_memory() ends it.
     attached_device(std::unique_ptr<device> shown_on, bool reads_standard_input, const text::character_set& names,
                     const line_editing& editing = {});
     // The last screen stays shown, even one that keys typed ahead never let a key read show;

@@ -24,7 +24,9 @@ inline void say_at_the_end(std::string_view words) { last_words() = words; }
 // Ends the process with `status` at once: the stack is not unwound, so whoever calls this has
 // given back what must not stay as it is (the terminal) first.
 [[noreturn]] inline void end_process(exit_status status) {
-    if (!last_words().empty()) std::fprintf(stderr, "%s: %s\n", invoked_name(), last_words().c_str());
+    // Put together first: fprintf to the unbuffered error output takes a buffer of its own on
+    // the stack, more than a stack too small to run the program leaves for saying so.
+    if (!last_words().empty()) std::fputs((std::string(invoked_name()) + ": " + last_words() + "\n").c_str(), stderr);
     std::exit(status_code(status));
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,15 @@ constexpr std::size_t stack_needed = std::size_t{256} * 1024;
 std::string no_terminal_because(int error) {
     const auto shortage = zk_system::shortage_behind(error);
     return shortage ? messages::shortage_text(*shortage) : no_terminal_for_keys();
+}
+
+// Why the wait for keys and signals could not be made: poll refuses more descriptors than
+// the process may have open (its limit lowered meanwhile, prlimit --nofile), and says so as
+// a bad argument.
+std::string no_wait_because(int error) {
+    const std::optional<zk_system::shortage> shortage =
+        error == EINVAL ? zk_system::shortage::open_files_of_the_process : zk_system::shortage_behind(error);
+    return shortage ? messages::shortage_text(*shortage) : messages::translated("cannot wait for the terminal's keys");
 }
 
 std::size_t text_columns(std::string_view utf8) {
@@ -117,11 +127,23 @@ struct terminal::saved_state {
 };
 
 zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
+    // Before anything large is on the stack, the character sets and the terminal's sequences:
+    // a stack too small for them (ulimit -s 16) is said, not crashed on.
+    if (const auto too_small = zk_system::make_room_on_stack(stack_needed))
+        return zk_system::failed{messages::stack_shortfall_text(*too_small)};
+    try {
+        return open_with_room();
+    } catch (const std::bad_alloc&) {
+        // What was taken of the terminal has been given back on the way here, by the
+        // destructors of what held it.
+        return zk_system::failed{messages::shortage_text(zk_system::shortage::memory)};
+    }
+}
+
+zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open_with_room() {
     const text::character_set characters = text::character_set::of_locale();
     // The reasons are the messages', already in the locale's character set.
     const auto give_up = [](std::string reason) { return zk_system::failed{std::move(reason)}; };
-    if (const auto too_small = zk_system::make_room_on_stack(stack_needed))
-        return give_up(messages::stack_shortfall_text(*too_small));
     descriptors fds{{}, {}, 0, 1};
     if (!::isatty(0)) {
         fds.opened_input = zk_system::owned_descriptor(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
@@ -145,6 +167,8 @@ zk_system::result<std::unique_ptr<terminal>, std::string> terminal::open() {
     }
     if (colours_refused(std::getenv("NO_COLOR"))) description.controls = without_colours(std::move(description.controls));
     // Last, once nothing else can give up: a terminal not opened leaves no handlers behind.
+    // Memory that runs out while it is made leaves them for the few steps to the program's
+    // end, the terminal still untouched.
     if (!signal_watch::start()) return give_up(no_terminal_because(errno));
     std::unique_ptr<terminal> t(new terminal(std::move(fds), std::move(description.controls), characters));
     t->saved_ = std::move(saved);
@@ -181,12 +205,16 @@ line_editing terminal::editing_keys() const {
 }
 
 bool terminal::take() {
-    const termios raw = raw_mode(saved_->settings);
-    if (!set_settings(raw)) return false;
+    // Prepared before the terminal changes: a crash from here on, the abort of memory that
+    // ran out too, finds the bytes that give it back.
+    signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
+    if (!set_settings(raw_mode(saved_->settings))) {
+        signal_watch::disarm();
+        return false;
+    }
+    held_ = true;
     // A program before, or a binary file shown, may have left it in another character set.
     write_all(controls_.text_sets);
-    held_ = true;
-    signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
     measure();
     repaint_ = true;
     return true;
@@ -340,7 +368,10 @@ bool terminal::wait_for_input(int other_fd, int timeout_ms) {
     std::array<pollfd, 3> fds{{{input_fd_, POLLIN, 0}, {signal_watch::pipe_fd(), POLLIN, 0}, {other_fd, POLLIN, 0}}};
     const int ready = ::poll(fds.data(), other_fd >= 0 ? 3 : 2, timeout_ms);
     if (ready < 0) {
-        if (errno != EINTR && errno != EAGAIN) end_with(zk_system::exit_status::failure);
+        if (errno != EINTR && errno != EAGAIN) {
+            zk_system::say_at_the_end(no_wait_because(errno));
+            end_with(zk_system::exit_status::failure);
+        }
         return false;
     }
     if (ready == 0) {

@@ -56,6 +56,9 @@ private:
         int output_fd;
     };
     terminal(descriptors fds, terminal_controls controls, const text::character_set& characters);
+    // open()'s work, once the stack has the room it needs; a frame of its own, kept out of
+    // open() itself, where the room is looked for.
+    [[gnu::noinline]] static zk_system::result<std::unique_ptr<terminal>, std::string> open_with_room();
     struct saved_state;
 
     // The one place that puts the terminal in raw mode and in its own text set: at the

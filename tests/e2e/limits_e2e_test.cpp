@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 
 #include <cstdint>
 #include <filesystem>
@@ -152,7 +156,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         shortage_case{"descriptors_for_the_terminal", {"/usr/bin/prlimit", "--nofile=4"}, false, descriptors_ran_out},
         shortage_case{"descriptors_for_the_file", {"/usr/bin/prlimit", "--nofile=5"}, true, descriptors_ran_out},
-        shortage_case{"room_on_the_stack", {"/usr/bin/prlimit", "--stack=65536"}, false, "the stack is too small"}),
+        shortage_case{"room_on_the_stack", {"/usr/bin/prlimit", "--stack=65536"}, false, "the stack is too small"},
+        // Less than the locale's character sets and the terminal's sequences take.
+        shortage_case{"a_stack_of_16_kib", {"/usr/bin/prlimit", "--stack=16384"}, false, "the stack is too small"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The waits at which the open-files limit is taken away.
+enum class limited_wait { opening_screen, name_prompt, pipe_wait };
+
+struct limited_wait_case {
+    const char* name;
+    limited_wait where;
+};
+
+void PrintTo(const limited_wait_case& c, std::ostream* out) { *out << c.name; }
+
+class descriptors_taken_away : public ::testing::TestWithParam<limited_wait_case> {};
+
+// prlimit --nofile=0 from outside: the wait for keys, which poll() makes, is refused from then
+// on, and the program says why instead of ending without a word.
+TEST_P(descriptors_taken_away, at_a_wait_end_the_program_saying_what_ran_out) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer itself needs a descriptor";
+#endif
+    std::unique_ptr<pty_session> session;
+    pty_session::options how;
+    switch (GetParam().where) {
+        case limited_wait::opening_screen:
+            session = std::make_unique<pty_session>(program_under_test());
+            ASSERT_TRUE(reaches(*session, at_opening_screen, "the opening screen"));
+            break;
+        case limited_wait::name_prompt: session = start_at_form(); break;
+        case limited_wait::pipe_wait:
+            how.standard_input = pty_session::input::pipe;
+            session = start_at_form(how);
+            break;
+    }
+    const rlimit none{0, 0};
+    ASSERT_EQ(::prlimit(session->pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+    session->signal(SIGWINCH);  // the wait returns to answer it; the next one is refused
+    EXPECT_EQ(session->wait_exit(), test_support::exited_with(1)) << session->screen_dump();
+    EXPECT_NE(session->output().find(descriptors_ran_out), std::string::npos) << session->output();
+    test_support::expect_terminal_given_back(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(waits, descriptors_taken_away,
+                         ::testing::Values(limited_wait_case{"at_the_opening_screen", limited_wait::opening_screen},
+                                           limited_wait_case{"at_the_name_prompt", limited_wait::name_prompt},
+                                           limited_wait_case{"at_the_pipe_wait", limited_wait::pipe_wait}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program with its `failing`th allocation of the terminal's setup failing, 0 for none
+// (allocation_fault.cpp); how many the setup made goes to `count_file`, where named.
+pty_session::options with_allocation_fault(long failing, const std::string& count_file = {}) {
+    pty_session::options how;
+    how.environment = {std::string("LD_PRELOAD=") + ZK_ALLOCATION_FAULT, "ZK_ALLOCATION_FAULT=" + std::to_string(failing)};
+    if (!count_file.empty()) how.environment.push_back("ZK_ALLOCATION_COUNT=" + count_file);
+    return how;
+}
+
+// Each allocation from the locale's character set to the opening screen drawn fails in turn:
+// every one ends the program with "out of memory" and status 1, the terminal as it was, or is
+// one the program does without, and the opening screen comes as ever.
+TEST(memory_running_out, at_any_allocation_of_the_setup_is_said_and_gives_the_terminal_back) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer allocates by its own calls, which the preloaded ones do not see";
+#endif
+    const test_files files;
+    long allocations = 0;
+    {
+        pty_session counted(program_under_test(), with_allocation_fault(0, "allocations"));
+        ASSERT_TRUE(reaches(counted, at_opening_screen, "the opening screen"));
+        std::ifstream("allocations") >> allocations;
+    }
+    ASSERT_GT(allocations, 0) << "the preloaded allocations were never called";
+    for (long failing = 1; failing <= allocations; ++failing) {
+        SCOPED_TRACE("allocation " + std::to_string(failing) + " of " + std::to_string(allocations));
+        pty_session session(program_under_test(), with_allocation_fault(failing));
+        if (session.wait_until(at_opening_screen)) {
+            session.signal(SIGTERM);
+            EXPECT_EQ(session.wait_exit(), test_support::exited_with(128 + SIGTERM));
+            test_support::expect_terminal_given_back(session);
+            continue;
+        }
+        EXPECT_EQ(session.wait_exit(), test_support::exited_with(1)) << session.screen_dump();
+        EXPECT_NE(session.output().find("out of memory"), std::string::npos) << session.output();
+        EXPECT_TRUE(test_support::same_settings(session.settings(), session.settings_at_start()));
+        // Where the program had drawn on the terminal, its modes are put back too.
+        if (session.output().find('\x1b') != std::string::npos) {
+            EXPECT_NE(session.output().rfind(test_support::restored_modes), std::string::npos) << session.output();
+        }
+    }
+}
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <optional>
 #include <thread>
 
+#include "analysis/detected_encoding.h"
+#include "command_line/listed_codes.h"
 #include "command_line/request.h"
 #include "command_line/without_screen.h"
 #include "console/colours.h"
@@ -24,7 +26,12 @@
 #include "system/process_end.h"
 #include "system/program_arguments.h"
 #include "system/signal_free_thread.h"
+#include "console/cell_glyph.h"
+#include "text/character_set.h"
+#include "text/cp852.h"
 #include "text/cp852_literal.h"
+#include "text/eight_bit_encoding.h"
+#include "text/one_cell.h"
 #include "text/scaled_quotient.h"
 
 using namespace text::literals;
@@ -347,6 +354,12 @@ int zk_komunikat_zliczone(std::uint64_t bajty) {
     return 0;
 }
 
+char32_t zk_znak_w_komorce(char32_t znak) {
+    const char32_t glyph = console::cell_glyph(znak);
+    if (znak != text::no_character_of_byte && text::shows_in_one_cell(glyph)) return znak;
+    return text::cp852_to_unicode(text::character_set::stand_in_cell);
+}
+
 int zk_procent_postepu(std::uint64_t zrobione, std::uint64_t rozmiar) {
     if (zrobione >= rozmiar) return 100;
     return static_cast<int>(text::scale_and_divide(zrobione, 100, rozmiar).quotient);
@@ -408,10 +421,15 @@ int main(int argc, char* argv[]) {
         // out of the pass, with the pass's scope.
         std::optional<analysis::text_file> czytaj_plik;
         postep_liczenia postep;
+        analysis::character_counts znaki_utf8;  // of a file read as UTF-8
         zk_system::run_with_signals_blocked(
-            [&czytaj_plik, &postep] {
+            [&czytaj_plik, &postep, &znaki_utf8, &request] {
                 czytaj_plik.emplace(bajty_nazwy_pliku);
-                if (!czytaj_plik->fail()) czytaj_plik->count_rest(tablica_znakow, postep.obserwacja());
+                if (czytaj_plik->fail()) return;
+                if (analysis::counts_characters(request.encoding))
+                    czytaj_plik->count_rest(tablica_znakow, znaki_utf8, postep.obserwacja());
+                else
+                    czytaj_plik->count_rest(tablica_znakow, postep.obserwacja());
             },
             [&postep] { postep.dogladaj(); }, analysis::text_file_options{}.progress_interval);
         if (const auto zabraklo = czytaj_plik->shortage()) {
@@ -431,11 +449,11 @@ int main(int argc, char* argv[]) {
                 return zk_system::status_code(zk_system::exit_status::failure);
             }
 
-            // Statistics.
-            for (nr_elementu = 32; nr_elementu <= 255; ++nr_elementu) {
-                suma += tablica_znakow[nr_elementu];
-                if (tablica_znakow[nr_elementu] > max_ilosc) max_ilosc = tablica_znakow[nr_elementu];
-            }
+            // Statistics: the codes listed in the file's encoding, from 32 up.
+            const text::encoding kodowanie = analysis::chosen_encoding(request.encoding, tablica_znakow, znaki_utf8);
+            const command_line::listed_codes lista = command_line::codes_to_list(tablica_znakow, kodowanie, znaki_utf8);
+            suma = lista.total;
+            for (const command_line::listed_code& kod : lista.codes) max_ilosc = std::max(max_ilosc, kod.count);
 
             // Total.
             window(37, 6, 78, 6);
@@ -453,16 +471,18 @@ int main(int argc, char* argv[]) {
             // The listing, a page at a time.
             window(obszar_listy::lewa, obszar_listy::gora, obszar_listy::prawa, obszar_listy::dol);
             nr_wiersza = 0;
-            for (nr_elementu = 32; nr_elementu <= 255; ++nr_elementu) {
-                const std::int64_t ilosc = tablica_znakow[nr_elementu];
-                if (ilosc == 0) continue;
+            for (const command_line::listed_code& kod : lista.codes) {
+                const std::int64_t ilosc = kod.count;
                 ++nr_wiersza;
                 textcolor(light_grey);
                 if (nr_wiersza % 2 == 0) textcolor(cyan);
                 gotoxy(kolumna_listy::znak, nr_wiersza);
-                cprintf("%c", nr_elementu);
+                if (kodowanie == text::encoding::cp852)
+                    cprintf("%c", static_cast<int>(kod.code));  // the byte's own glyph, as ever
+                else
+                    put_character(zk_znak_w_komorce(kod.character));
                 gotoxy(kolumna_listy::kod, nr_wiersza);
-                cprintf("%d", nr_elementu);
+                cprintf("%d", text::compact_count{kod.code, cyfry_kodu});
                 gotoxy(kolumna_listy::ilosc, nr_wiersza);
                 cprintf("%d", text::compact_count{ilosc, cyfry_ilosci});
                 gotoxy(kolumna_listy::procent, nr_wiersza);

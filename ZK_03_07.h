@@ -26,6 +26,9 @@ extern std::int16_t nr_wiersza;
 // at most five of the six cells before the percentage, so that a blank always parts them;
 // the total has eight before the input field's last cell.
 inline constexpr int cyfry_ilosci = 5;
+// A code of a character past U+FFFF has more digits than the six cells before the count
+// hold with a blank: it is shortened as a count is, never touching the count.
+inline constexpr int cyfry_kodu = 5;
 inline constexpr int cyfry_sumy = 8;
 
 int zk_pasek(std::int64_t ilosc, std::int64_t max_ilosc, std::int64_t max_dlugosc);
@@ -47,6 +50,11 @@ struct zk_ilosc_danych {
 };
 zk_ilosc_danych zk_zliczone_dane(std::uint64_t bajty);
 int zk_komunikat_zliczone(std::uint64_t bajty);
+
+// The character a listed code shows in its one cell: itself where it is one printable cell
+// (console::cell_glyph's stand-ins counted), else the stand-in ▒: a control, a mark that
+// combines or takes no cell, a wide character, or a byte that stands for no character.
+char32_t zk_znak_w_komorce(char32_t znak);
 
 // The per cent of `rozmiar` that `zrobione` is, cut: 100 only once all of it is done.
 int zk_procent_postepu(std::uint64_t zrobione, std::uint64_t rozmiar);

@@ -36,4 +36,9 @@ text::encoding detected_encoding(const byte_counts& bytes, const character_count
     return best;
 }
 
+text::encoding chosen_encoding(std::optional<text::encoding> asked, const byte_counts& bytes,
+                               const character_counts& characters) {
+    return asked ? *asked : detected_encoding(bytes, characters);
+}
+
 }  // namespace analysis

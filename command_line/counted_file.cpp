@@ -18,12 +18,10 @@ zk_system::failed<count_failure> failure(count_failure::kind what, int error = 0
     return zk_system::failed{count_failure{what, error}};
 }
 
-// Counted as UTF-8 characters too when they are asked for or the encoding is to be found.
-bool counts_characters(std::optional<text::encoding> encoding) { return encoding.value_or(text::encoding::utf8) == text::encoding::utf8; }
+using analysis::counts_characters;
 
-// The encoding asked for, or the one the counts show.
 counted_text chosen(counted_text counted, std::optional<text::encoding> encoding) {
-    counted.encoding = encoding ? *encoding : analysis::detected_encoding(counted.bytes, counted.characters);
+    counted.encoding = analysis::chosen_encoding(encoding, counted.bytes, counted.characters);
     return counted;
 }
 

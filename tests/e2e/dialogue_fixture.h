@@ -233,6 +233,7 @@ struct listed_code {
     std::string count;
     std::string percent;
     int bar;
+    std::string code_shown = {};  // the code as its cells show it, where it is shortened
 };
 
 inline int bar_colour(int cell) {
@@ -249,7 +250,7 @@ inline ::testing::AssertionResult shows_listed(const vterm_screen& s, int r, con
         fields += blanks(column - listing_column::first - static_cast<int>(characters_of(fields).size())) + text;
     };
     put(listing_column::character, code.glyph);
-    put(listing_column::code, std::to_string(code.code));
+    put(listing_column::code, code.code_shown.empty() ? std::to_string(code.code) : code.code_shown);
     put(listing_column::count, code.count);
     put(listing_column::percentage, code.percent);
     put(listing_column::bar, "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
@@ -52,6 +53,40 @@ TEST(encodings_listing, tells_invalid_sequences_once_a_file_and_refuses_an_unkno
     EXPECT_EQ(unknown.standard_error,
               "zk_03_07: unknown encoding 'utf-16'; the encodings are cp852, iso-8859-2 (latin2), windows-1250 "
               "(cp1250), utf-8 (utf8) and auto; see 'zk_03_07 --help'\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The screen with -e utf-8: a row for each code point, in one cell each; what is not exactly
+// one printable cell (a control, a combining mark, a zero-width or direction-format
+// character, a wide character) shows as ▒, so that no row moves; a code of more digits than
+// its cells is shortened as a count is; every cell of every row as it should be.
+TEST(encodings_screen, lists_utf8_characters_one_cell_each_with_a_stand_in_for_the_odd_ones) {
+    const test_files files;
+    files.write("odd.txt", "a\xC5\xBC\xC2\x85\x7F" "e\xCC\x81\xE2\x80\x8B\xE2\x80\xAE\xE4\xB8\x80\xF0\x9F\x98\x80\xFF");
+    pty_session::options how;
+    how.arguments = {"-e", "utf-8"};
+    const auto session = start_at_form(how);
+    session->send("odd.txt\r");
+    ASSERT_TRUE(reaches(*session, waiting_at(end_prompt), "the listing of odd.txt"));
+    const vterm_screen& s = session->screen();
+    EXPECT_TRUE(total_is(s, "11"));
+    const std::vector<listed_code> rows = {
+        {"a", 97, "1", "9.09", 48},      {"e", 101, "1", "9.09", 48},     {"▒", 127, "1", "9.09", 48},
+        {"▒", 133, "1", "9.09", 48},     {"ż", 380, "1", "9.09", 48},     {"▒", 769, "1", "9.09", 48},
+        {"▒", 8203, "1", "9.09", 48},    {"▒", 8238, "1", "9.09", 48},    {"▒", 19968, "1", "9.09", 48},
+        {"\xEF\xBF\xBD", 65533, "1", "9.09", 48}, {"▒", 128512, "1", "9.09", 48, "128k"},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        EXPECT_TRUE(shows_listed(s, row, rows[r], row % 2 == 0 ? cyan : light_grey)) << "row " << row;
+    }
+    EXPECT_EQ(listing_row(s, 12), blanks(76));
+    // Nothing of them reached the terminal raw.
+    for (const std::string_view raw : {"\x7F", "\xC2\x85", "\xCC\x81", "\xE2\x80\x8B", "\xE2\x80\xAE", "\xE4\xB8\x80", "\xF0\x9F\x98\x80"})
+        EXPECT_EQ(session->output().find(raw), std::string::npos) << testing::PrintToString(std::string(raw));
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The widths of characters as the C library's UTF-8 locale has them, whatever locale the
+// program took: its terminal may not be in UTF-8, but the characters are Unicode's.
+#include "text/one_cell.h"
+
+#include <clocale>
+#include <cwchar>
+
+#include <locale.h>
+
+namespace text {
+
+bool shows_in_one_cell(char32_t character) {
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (unicode == nullptr || character > 0x10FFFF) return false;
+    const locale_t before = ::uselocale(unicode);
+    const int width = ::wcwidth(static_cast<wchar_t>(character));
+    ::uselocale(before);
+    return width == 1;
+}
+
+}  // namespace text

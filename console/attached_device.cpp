@@ -42,9 +42,9 @@ attached_device::attached_device(std::unique_ptr<device> shown_on, bool reads_st
                                  const text::character_set& names, const line_editing& editing)
     : shown_on_(std::move(shown_on)) {
     if (reads_standard_input)
-        standard_input_ = std::make_unique<terminal_line_source>(editing);
+        standard_input_ = std::make_unique<terminal_line_source>(keys(), model(), editing);
     else
-        standard_input_ = std::make_unique<descriptor_source>(0);
+        standard_input_ = std::make_unique<descriptor_source>(0, keys());
     attach(shown_on_.get(), standard_input_.get(), names);
     live_device = this;
     previous_terminate = std::set_terminate([] {

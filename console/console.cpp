@@ -33,7 +33,21 @@ device* ready_device() {
     return s.shown_on;
 }
 
+// The standard input's sources reach the device through the console, which rings the bells
+// written meanwhile and holds the end of the program.
+class attached_keys final : public key_source {
+public:
+    key read_key() override { return console::read_key(); }
+    void wait_readable(int fd) override { console::wait_readable(fd); }
+    [[noreturn]] void end_program(zk_system::exit_status status) override { console::end_program(status); }
+};
+
 }  // namespace
+
+key_source& keys() {
+    static attached_keys keys;
+    return keys;
+}
 
 const screen_model& screen() { return state().model; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/key.h"
+#include "console/key_source.h"
 #include "text/character_set.h"
 
 namespace console {
@@ -17,6 +18,8 @@ screen_model& model();
 // input; tests attach their own. Null detaches. Names read from the standard input are in
 // `names`, which stays while attached.
 void attach(device* shown_on, byte_source* standard_input, const text::character_set& names = text::character_set::utf8());
+// The keys, the waits and the end of the attached device, for the standard input's sources.
+key_source& keys();
 // The next key of the attached device, the screen shown first; without a device the program
 // ends with exit_status::failure.
 key read_key();

@@ -7,6 +7,10 @@
 
 namespace console::key_code {
 
+// Ctrl-C ends the program as an interrupt wherever the program reads no key of its own
+// (typing a name, a count, a wait for a pipe, the notice of a small window); Enter ends a
+// line; Esc leaves.
+inline constexpr int ctrl_c = 3;
 inline constexpr int enter = 13;
 inline constexpr int escape = 27;
 

@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const console::screen_model before = screen;
     fake_keyboard keyboard(input, before);
     console::attach(&keyboard, nullptr);
-    console::terminal_line_source line_source;
+    console::terminal_line_source line_source(console::keys(), console::model());
     console::word_reader reader(line_source);
 
     // Each destination lies inside a larger buffer whose other bytes must stay as they are.

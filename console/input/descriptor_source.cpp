@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "console/console_services.h"
 #include "console/input/standard_input.h"
 #include "text/text_mode.h"
 
@@ -34,7 +33,7 @@ void descriptor_source::fill() {
     size_ = 0;
     ssize_t count;
     do {
-        wait_readable(fd_);
+        keys_.wait_readable(fd_);
         count = ::read(fd_, buffer_.data(), buffer_.size());
     } while (count < 0 && errno == EINTR);
     if (count <= 0) {

@@ -9,10 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/key_source.h"
 #include "console/line_editing.h"
 #include "text/character_set.h"
 
 namespace console {
+
+class screen_model;
 
 // Bytes of the standard input after the text mode, as they arrived.
 class byte_source {
@@ -52,30 +55,34 @@ private:
 // ever leaving the current window; edited with the keys of `editing` (Backspace and Delete
 // erase too), ended by Enter or a line feed (Ctrl-J); a Tab is a blank between two words.
 // Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the program with status
-// 130. Each character typed gives the bytes it was typed as. The keys come from the console's
-// device, the echo goes to its screen (console_services.h).
+// 130. Each character typed gives the bytes it was typed as.
 // Implemented in terminal_line_source.cpp.
 class terminal_line_source final : public byte_source {
 public:
-    explicit terminal_line_source(const line_editing& editing = {}) : editing_(editing) {}
+    // The keys come from `keys`, the echo goes to `screen`; both outlive the source.
+    terminal_line_source(key_source& keys, screen_model& screen, const line_editing& editing = {})
+        : keys_(keys), screen_(screen), editing_(editing) {}
     int get() override;
 
 private:
     // Reads keys until a line is ended (Enter) or the input is (Ctrl-Z, Ctrl-D).
     void read_line();
 
+    key_source& keys_;
+    screen_model& screen_;
     const line_editing editing_;
     std::string pending_;  // the bytes of the last line not yet handed out
     std::size_t next_ = 0;
     bool ended_ = false;
 };
 
-// The standard input when it is a pipe or a file: read as it comes, nothing echoed. The
-// console's device shows the screen before each wait for more input.
+// The standard input when it is a pipe or a file: read as it comes, nothing echoed. Each
+// wait for more input is `keys`' (which outlives the source), so that the screen is shown
+// and keys and signals answered meanwhile.
 // Implemented in descriptor_source.cpp.
 class descriptor_source final : public byte_source {
 public:
-    explicit descriptor_source(int fd) : fd_(fd) {}
+    descriptor_source(int fd, key_source& keys) : fd_(fd), keys_(keys) {}
     int get() override;
 
 private:
@@ -83,6 +90,7 @@ private:
     void fill();
 
     int fd_;
+    key_source& keys_;
     std::array<unsigned char, 4096> buffer_{};
     std::size_t next_ = 0;
     std::size_t size_ = 0;

@@ -1,10 +1,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/console_services.h"
 #include "console/input/line_echo.h"
 #include "console/input/standard_input.h"
+#include "console/key_codes.h"
 #include "console/screen_model.h"
 
 namespace console {
@@ -12,12 +11,10 @@ namespace {
 
 constexpr std::size_t longest_line = 4095;  // characters: a paste cannot grow a line without bound
 
-constexpr std::uint8_t key_ctrl_c = 3;
 constexpr std::uint8_t key_ctrl_d = 4;
 constexpr std::uint8_t key_backspace = 8;
 constexpr std::uint8_t key_tab = 9;
 constexpr std::uint8_t key_line_feed = 10;
-constexpr std::uint8_t key_enter = 13;
 constexpr std::uint8_t key_ctrl_z = 26;
 constexpr std::uint8_t key_delete = 127;
 
@@ -38,14 +35,14 @@ void terminal_line_source::read_line() {
     next_ = 0;
     std::string shown;                        // the cell of each character
     std::vector<std::size_t> character_ends;  // where in pending_ each character ends
-    line_echo echo(model());
+    line_echo echo(screen_);
     const auto erase_last = [&] {
         shown.pop_back();
         character_ends.pop_back();
         pending_.resize(character_ends.empty() ? 0 : character_ends.back());
     };
     for (;;) {
-        const key k = read_key();
+        const key k = keys_.read_key();
         if (k.extended) continue;
         // Before the characters: the settings may make a printable one an editing key.
         if (line_editing::typed_as(k, editing_.kill)) {
@@ -66,14 +63,14 @@ void terminal_line_source::read_line() {
                 shown += static_cast<char>(k.code);
             }
             character_ends.push_back(pending_.size());
-        } else if (k.code == key_enter || k.code == key_line_feed) {
+        } else if (k.code == key_code::enter || k.code == key_line_feed) {
             pending_ += '\n';
             return;
         } else if (k.code == key_ctrl_z || (k.code == key_ctrl_d && shown.empty())) {
             ended_ = true;
             return;
-        } else if (k.code == key_ctrl_c) {
-            end_program(zk_system::exit_status::interrupted);
+        } else if (k.code == key_code::ctrl_c) {
+            keys_.end_program(zk_system::exit_status::interrupted);
         } else {
             continue;
         }

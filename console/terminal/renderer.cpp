@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <span>
 
-#include "console/cell_glyph.h"
 
 namespace console {
 
@@ -25,7 +24,7 @@ renderer::renderer(const terminal_controls& controls, const screen_glyphs& glyph
 
 std::string renderer::frame(const screen_model& model) {
     std::string out;
-    const bool repaint = !shown_valid_;
+    const bool repaint = !shown_.known();
     if (repaint) {
         // Wrapping off, so that the last cell never scrolls; the clear in black, so that a
         // larger terminal shows black beyond the screen whatever its theme.
@@ -41,30 +40,21 @@ std::string renderer::frame(const screen_model& model) {
         line_drawing_ = line_drawing_state::unknown;
         cursor_column_ = 0;
     }
-    for (int row = 1; row <= screen_height; ++row) {
-        for (int column = 1; column <= screen_width; ++column) {
-            const cell& wanted = model.at(column, row);
-            cell& shown = shown_[cell_index(column, row)];
-            if (!repaint && wanted == shown) continue;
-            if (out.empty()) out += controls_.cursor_hidden;
-            put_cell(out, column, row, wanted);
-            shown = wanted;
-        }
-    }
-    shown_valid_ = true;
+    shown_.bring_up_to(model, first_row_, [&](int column, int row, std::span<const cell> run) {
+        if (out.empty()) out += controls_.cursor_hidden;
+        for (const cell& c : run) put_cell(out, column++, row, c);
+    });
     const bool drew = !out.empty();
-    move_to(out, model.cursor_column(), model.cursor_row());
+    // A cursor on a row not shown waits at the top of those shown.
+    move_to(out, model.cursor_column(), std::max(model.cursor_row(), first_row_));
     if (drew) out += controls_.cursor_shown;
     return out;
 }
 
-bool renderer::shows_blank_row(int row) const {
-    if (!shown_valid_) return false;
-    for (int column = 1; column <= screen_width; ++column) {
-        const cell& c = shown_[cell_index(column, row)];
-        if (c.background != 0 || cell_glyph(c.character) != U' ') return false;
-    }
-    return true;
+void renderer::show_from_row(int first_row) {
+    if (first_row == first_row_) return;
+    first_row_ = first_row;
+    invalidate();
 }
 
 void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
@@ -80,7 +70,7 @@ void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
 
 void renderer::move_to(std::string& out, int column, int row) {
     if (column == cursor_column_ && row == cursor_row_) return;
-    out += controls_.move_to(column, row);
+    out += controls_.move_to(column, terminal_row(row));
     cursor_column_ = column;
     cursor_row_ = row;
 }

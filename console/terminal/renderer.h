@@ -1,11 +1,11 @@
-// Brings a terminal from what it shows to what the screen model holds, sending only the
-// cells that differ, then places the visible cursor at the model's cursor.
+// Brings a terminal from what it shows to what the screen model holds, sending the runs of
+// cells that differ (shown_cells), then places the visible cursor at the model's cursor.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "console/screen_model.h"
+#include "console/shown_cells.h"
 #include "console/terminal/screen_glyphs.h"
 #include "console/terminal/terminal_controls.h"
 
@@ -21,9 +21,14 @@ public:
     // frame, and the first after invalidate(), repaints every cell.
     std::string frame(const screen_model& model);
     // The terminal's content is unknown (a resize, a notice drawn over it).
-    void invalidate() { shown_valid_ = false; }
-    // Whether the terminal is known to show `row` of the screen all blank: spaces on black.
-    bool shows_blank_row(int row) const;
+    void invalidate() { shown_.forget(); }
+    // The screen's rows from `first_row` on are shown, from the terminal's first row down
+    // (window_fit.h); a change repaints.
+    void show_from_row(int first_row);
+    // The terminal's row that shows the screen's `row`.
+    int terminal_row(int row) const { return row - first_row_ + 1; }
+    // What the terminal shows.
+    const shown_cells& shown() const { return shown_; }
     // Some glyphs are drawn from the terminal's line-drawing set.
     bool uses_line_drawing() const { return uses_line_drawing_; }
 
@@ -40,8 +45,8 @@ private:
     const std::string plain_colours_;
     const bool uses_line_drawing_;
 
-    std::array<cell, screen_cells> shown_{};
-    bool shown_valid_ = false;
+    shown_cells shown_;
+    int first_row_ = 1;
     // Where the terminal's cursor is (0 when unknown), which colours it writes in (-1 when
     // unknown), whether in bold or reverse video, and whether in its line-drawing set.
     int cursor_column_ = 0;

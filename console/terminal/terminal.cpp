@@ -16,7 +16,10 @@
 #include <string>
 #include <utility>
 
+#include "console/key_codes.h"
+#include "console/shown_cells.h"
 #include "console/small_window_notice.h"
+#include "console/window_fit.h"
 #include "console/terminal/terminfo_controls.h"
 #include "console/terminal/user_environment.h"
 #include "messages/catalogue.h"
@@ -49,8 +52,6 @@ termios raw_mode(termios t) {
 std::string clear_screen(const terminal_controls& controls) {
     return controls.wrap_off + plain_colours(controls) + controls.clear + controls.home;
 }
-
-constexpr char ctrl_c = '\x03';
 
 std::string no_terminal_for_keys() { return messages::translated("no terminal to read keys from"); }
 
@@ -193,7 +194,7 @@ terminal::~terminal() {
     restore();
     signal_watch::stop();
     // A terminal left raw is not a success: it went away while it was given back.
-    if (ending_) zk_system::end_process(*ending_);
+    if (ending_.status()) zk_system::end_process(*ending_.status());
 }
 
 line_editing terminal::editing_keys() const {
@@ -231,9 +232,13 @@ std::string terminal::restoring_sequence() const {
     // that is blank, and starts on a fresh line below it otherwise.
     std::string out = controls_.attributes_off + controls_.cursor_shown + controls_.wrap_on;
     if (renderer_.uses_line_drawing()) out += controls_.line_drawing_off;
-    if (showing_notice_) return out + "\r\n";
-    if (renderer_.shows_blank_row(screen_height)) return out + controls_.move_to(1, screen_height);
-    return out + controls_.move_to(screen_width, screen_height) + "\r\n";
+    const int last_row = renderer_.terminal_row(screen_height);
+    switch (where_the_prompt_lands(renderer_.shown(), showing_notice_)) {
+        case prompt_place::fresh_line: return out + "\r\n";
+        case prompt_place::start_of_last_row: return out + controls_.move_to(1, last_row);
+        case prompt_place::fresh_line_after_last_cell: break;
+    }
+    return out + controls_.move_to(screen_width, last_row) + "\r\n";
 }
 
 void terminal::restore() {
@@ -256,17 +261,14 @@ void terminal::end_program(zk_system::exit_status status) {
     restore();
     // The first reason stands; a terminal that went away while it was given back is one.
     end_with(status);
-    if (*ending_ == zk_system::exit_status::interrupted && !ending_by_signal_)
-        signal_watch::interrupt_foreground_job(input_fd_);
-    zk_system::end_process(*ending_);
+    if (ending_.interrupt_from_the_key()) signal_watch::interrupt_foreground_job(input_fd_);
+    zk_system::end_process(*ending_.status());
 }
 
-void terminal::end_with(zk_system::exit_status status) {
-    if (!ending_) ending_ = status;
-}
+void terminal::end_with(zk_system::exit_status status) { ending_.ask(status); }
 
 void terminal::end_if_asked() {
-    if (ending_) end_program(*ending_);
+    if (ending_.status()) end_program(*ending_.status());
 }
 
 void terminal::write_all(std::string_view bytes) {
@@ -295,10 +297,7 @@ void terminal::measure() {
     rows_ = size.ws_row;
 }
 
-bool terminal::large_enough() const {
-    if (columns_ == 0 || rows_ == 0) return true;
-    return columns_ >= screen_width && rows_ >= screen_height;
-}
+std::optional<int> terminal::first_row_shown() const { return console::first_row_shown(columns_, rows_); }
 
 bool terminal::in_foreground() const {
     const pid_t foreground = ::tcgetpgrp(input_fd_);
@@ -320,12 +319,11 @@ void terminal::answer_signals() {
             } else if (*sig == SIGCONT) {
                 continued = true;  // whoever had the terminal meanwhile may have changed it
             } else {
-                if (!ending_) ending_by_signal_ = true;
-                end_with(zk_system::ended_by_signal(*sig));
+                ending_.ask(zk_system::ended_by_signal(*sig), true);
             }
         }
         // An end asked for while stopped comes without taking the terminal again.
-        if (ending_ || (!continued && held_)) return;
+        if (ending_.status() || (!continued && held_)) return;
         // Continued in the background: stop again, as any terminal access there would.
         if (!in_foreground() && !stopped_in_background) {
             stopped_in_background = true;
@@ -341,7 +339,8 @@ void terminal::present() {
     answer_signals();
     const screen_model* model = bound_screen();
     if (!held_ || !model) return;
-    if (!large_enough()) {
+    const std::optional<int> first_row = first_row_shown();
+    if (!first_row) {
         bells_ = 0;  // nobody sees what they would be for
         if (!showing_notice_ || repaint_) {
             write_all(clear_screen(controls_) + characters_.from_utf8(small_terminal_notice(columns_, rows_)));
@@ -356,6 +355,7 @@ void terminal::present() {
         show_notice(false);
         repaint_ = false;
     }
+    renderer_.show_from_row(*first_row);
     std::string out = renderer_.frame(*model);
     out.append(static_cast<std::size_t>(std::exchange(bells_, 0)), '\a');
     // Whether the last row is blank decides where a crash leaves the cursor: prepared for
@@ -376,6 +376,7 @@ bool terminal::wait_for_input(int other_fd, int timeout_ms) {
     }
     if (ready == 0) {
         decoder_.expire();
+        answer_keys_under_notice();
         return false;
     }
     // The keys first: those typed before a resize was answered were typed at what the
@@ -400,12 +401,13 @@ void terminal::take_key_bytes(short events, bool ctrl_c_ends) {
             return;
         }
         const std::string_view got(bytes, static_cast<std::size_t>(n));
-        if (ctrl_c_ends && got.find(ctrl_c) != std::string_view::npos) {
+        // Where a Ctrl-C ends the program, the keys typed before it are answered no more.
+        if ((ctrl_c_ends || !first_row_shown()) && got.find(static_cast<char>(key_code::ctrl_c)) != std::string_view::npos) {
             end_with(zk_system::exit_status::interrupted);
             return;
         }
-        // Keys typed while the notice hides the screen answer nothing the user could see.
-        if (large_enough()) decoder_.feed(got);
+        decoder_.feed(got);
+        answer_keys_under_notice();
         if (static_cast<std::size_t>(n) < sizeof bytes) return;
     }
 }
@@ -415,9 +417,9 @@ key terminal::read_key() {
         // A key already there is given without showing the screen first: what it shows
         // changes again at once, and a paste would otherwise cost a frame for every key. The
         // screen is shown, and signals answered, whenever the keys run out.
-        // Keys decoded before the terminal became too small are dropped as well.
-        while (const auto k = decoder_.next())
-            if (large_enough()) return *k;
+        // Keys decoded before the terminal became too small are answered as under it.
+        answer_keys_under_notice();
+        if (const auto k = decoder_.next()) return *k;
         present();
         end_if_asked();
         wait_for_input(-1, decoder_.waiting_for_more() ? escape_delay_ms_ : -1);
@@ -429,7 +431,7 @@ void terminal::wait_readable(int fd) {
         present();
         end_if_asked();
         // Keys typed meanwhile are kept for later key reads; a Ctrl-C ends the program.
-        if (wait_for_input(fd, -1)) return;
+        if (wait_for_input(fd, decoder_.waiting_for_more() ? escape_delay_ms_ : -1)) return;
     }
 }
 
@@ -437,7 +439,13 @@ std::optional<zk_system::exit_status> terminal::check_for_end() {
     pollfd in{input_fd_, POLLIN, 0};
     if (::poll(&in, 1, 0) > 0) take_key_bytes(in.revents, true);
     present();
-    return ending_;
+    return ending_.status();
+}
+
+void terminal::answer_keys_under_notice() {
+    if (first_row_shown()) return;
+    while (const auto k = decoder_.next())
+        if (const auto status = ending_under_notice(*k)) end_with(*status);
 }
 
 }  // namespace console

@@ -11,6 +11,7 @@
 
 #include "console/device.h"
 #include "console/line_editing.h"
+#include "console/program_ending.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/screen_glyphs.h"
@@ -88,10 +89,14 @@ private:
     // it is not -1; true when `other_fd` can be read.
     bool wait_for_input(int other_fd, int timeout_ms);
     // What the terminal has sent, read without waiting, into decoder_. Where `ctrl_c_ends`,
-    // a Ctrl-C among it asks for the end as an interruption instead.
+    // and under the notice, a Ctrl-C among it asks for the end as an interruption instead.
     void take_key_bytes(short events, bool ctrl_c_ends);
+    // Under the notice, the keys decoded so far answered as window_fit.h says: dropped, but
+    // for those that end the program.
+    void answer_keys_under_notice();
     void measure();
-    bool large_enough() const;
+    // The first of the screen's rows the terminal shows; none when it shows the notice.
+    std::optional<int> first_row_shown() const;
     bool in_foreground() const;
 
     // Closed last, once the terminal is given back: /dev/tty, when the standard input or the
@@ -115,10 +120,7 @@ private:
     bool held_ = false;            // in raw mode, showing the screen
     bool output_gone_ = false;
     int bells_ = 0;                // rung at the next present
-    std::optional<zk_system::exit_status> ending_;  // the status the program is to end with
-    // The end was asked by a signal sent to this process; otherwise an interrupt came from the
-    // Ctrl-C key, which interrupts the whole job as the terminal's own interrupt would.
-    bool ending_by_signal_ = false;
+    program_ending ending_;
 };
 
 }  // namespace console

@@ -8,11 +8,14 @@
 #include <io.h>
 
 #include <algorithm>
+#include <span>
 #include <cstdlib>
 #include <string_view>
 
 #include "console/cell_glyph.h"
+#include "console/key_codes.h"
 #include "console/small_window_notice.h"
+#include "console/window_fit.h"
 #include "console/windows/control_events.h"
 #include "messages/catalogue.h"
 #include "system/process_end.h"
@@ -22,7 +25,6 @@ namespace {
 
 // Light grey on black, as the screen starts, and as the window is cleared for it.
 constexpr WORD plain_attributes = 0x07;
-constexpr std::uint8_t ctrl_c = 3;
 // While the standard input is a pipe with nothing in it yet, how often it is looked at again.
 constexpr int pipe_poll_ms = 10;
 
@@ -135,15 +137,13 @@ void console_window::restore() {
     held_console = nullptr;
     const HANDLE output = state_->output;
     SetConsoleTextAttribute(output, state_->attributes);
-    // The last screen stays where it was drawn: the shell's prompt takes its last row when
-    // that is blank, and starts on a fresh line below it otherwise.
-    if (!shown_valid_ || showing_notice_) {
-        write_text(output, L"\r\n");
-    } else if (shows_blank_row(screen_height)) {
-        place_cursor(1, screen_height);
-    } else {
-        place_cursor(screen_width, screen_height);
-        write_text(output, L"\r\n");
+    switch (where_the_prompt_lands(shown_, showing_notice_)) {
+        case prompt_place::fresh_line: write_text(output, L"\r\n"); break;
+        case prompt_place::start_of_last_row: place_cursor(1, screen_height); break;
+        case prompt_place::fresh_line_after_last_cell:
+            place_cursor(screen_width, screen_height);
+            write_text(output, L"\r\n");
+            break;
     }
     give_back_modes(*state_);
 }
@@ -156,12 +156,10 @@ void console_window::end_program(zk_system::exit_status status) {
     zk_system::end_process(status);
 }
 
-void console_window::end_with(zk_system::exit_status status) {
-    if (!ending_) ending_ = status;
-}
+void console_window::end_with(zk_system::exit_status status) { ending_.ask(status); }
 
 void console_window::end_if_asked() {
-    if (ending_) end_program(*ending_);
+    if (ending_.status()) end_program(*ending_.status());
 }
 
 void console_window::measure() {
@@ -179,18 +177,9 @@ void console_window::measure() {
 
 void console_window::place_cursor(int column, int row) {
     SetConsoleCursorPosition(state_->output,
-                             COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)});
+                             COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - first_row_)});
 }
 
-bool console_window::shows_blank_row(int row) const {
-    for (int column = 1; column <= screen_width; ++column) {
-        const cell& c = shown_[cell_index(column, row)];
-        if (c.background != 0 || cell_glyph(c.character) != U' ') return false;
-    }
-    return true;
-}
-
-bool console_window::large_enough() const { return columns_ >= screen_width && rows_ >= screen_height; }
 
 void console_window::show_notice() {
     const HANDLE output = state_->output;
@@ -199,31 +188,19 @@ void console_window::show_notice() {
 }
 
 void console_window::draw(const screen_model& screen) {
-    // Only the rectangle around the cells that changed is written.
-    int first_column = screen_width + 1, last_column = 0, first_row = screen_height + 1, last_row = 0;
-    std::array<CHAR_INFO, screen_cells> cells{};
-    for (int row = 1; row <= screen_height; ++row) {
-        for (int column = 1; column <= screen_width; ++column) {
-            const std::size_t i = cell_index(column, row);
-            const cell& c = screen.at(column, row);
-            cells[i] = console_cell(c);
-            if (shown_valid_ && shown_[i] == c) continue;
-            shown_[i] = c;
-            first_column = std::min(first_column, column);
-            last_column = std::max(last_column, column);
-            first_row = std::min(first_row, row);
-            last_row = std::max(last_row, row);
-        }
-    }
-    shown_valid_ = true;
-    if (last_row > 0) {
-        SMALL_RECT region{static_cast<SHORT>(left_ + first_column - 1), static_cast<SHORT>(top_ + first_row - 1),
-                          static_cast<SHORT>(left_ + last_column - 1), static_cast<SHORT>(top_ + last_row - 1)};
-        WriteConsoleOutputW(state_->output, cells.data(), COORD{screen_width, screen_height},
-                            COORD{static_cast<SHORT>(first_column - 1), static_cast<SHORT>(first_row - 1)}, &region);
-    }
+    // Only the runs of cells that changed are written.
+    shown_.bring_up_to(screen, first_row_, [&](int column, int row, std::span<const cell> run) {
+        std::array<CHAR_INFO, screen_width> cells{};
+        std::transform(run.begin(), run.end(), cells.begin(), console_cell);
+        const auto left = static_cast<SHORT>(left_ + column - 1);
+        const auto top = static_cast<SHORT>(top_ + row - first_row_);
+        SMALL_RECT region{left, top, static_cast<SHORT>(left + static_cast<SHORT>(run.size()) - 1), top};
+        WriteConsoleOutputW(state_->output, cells.data(), COORD{static_cast<SHORT>(run.size()), 1}, COORD{0, 0},
+                            &region);
+    });
+    // A cursor on a row not shown waits at the top of those shown.
     const int column = std::clamp(screen.cursor_column(), 1, screen_width);
-    const int row = std::clamp(screen.cursor_row(), 1, screen_height);
+    const int row = std::clamp(screen.cursor_row(), first_row_, screen_height);
     if (column != cursor_column_ || row != cursor_row_) {
         place_cursor(column, row);
         cursor_column_ = column;
@@ -233,7 +210,8 @@ void console_window::draw(const screen_model& screen) {
 
 void console_window::present() {
     if (!held_) return;
-    if (repaint_ || (showing_notice_ == large_enough())) {
+    const std::optional<int> first_row = first_row_shown(columns_, rows_);
+    if (repaint_ || showing_notice_ == first_row.has_value() || (first_row && *first_row != first_row_)) {
         // What the window shows is unknown, or is to change from the screen to the notice or
         // back: it is cleared first.
         const HANDLE output = state_->output;
@@ -244,9 +222,10 @@ void console_window::present() {
             FillConsoleOutputAttribute(output, plain_attributes, static_cast<DWORD>(columns_), start, &done);
         }
         repaint_ = false;
-        shown_valid_ = false;
+        shown_.forget();
         cursor_column_ = cursor_row_ = 0;
-        showing_notice_ = !large_enough();
+        showing_notice_ = !first_row;
+        if (first_row) first_row_ = *first_row;
         if (showing_notice_) show_notice();
     }
     if (showing_notice_) {
@@ -259,12 +238,15 @@ void console_window::present() {
 }
 
 void console_window::take_key(const key& k, bool ctrl_c_ends) {
-    if (ctrl_c_ends && !k.extended && k.code == ctrl_c) {
+    if (ctrl_c_ends && is_interrupt(k)) {
         end_with(zk_system::exit_status::interrupted);
         return;
     }
-    // Keys typed while the notice hides the screen answer nothing the user could see.
-    if (large_enough()) keys_.push_back(k);
+    if (first_row_shown(columns_, rows_)) {
+        keys_.push_back(k);
+    } else if (const auto status = ending_under_notice(k)) {
+        end_with(*status);
+    }
 }
 
 void console_window::take_records(bool ctrl_c_ends) {
@@ -291,7 +273,7 @@ void console_window::take_records(bool ctrl_c_ends) {
                     event.bKeyDown != 0, event.wVirtualKeyCode, static_cast<char16_t>(event.uChar.UnicodeChar),
                     (event.dwControlKeyState & SHIFT_PRESSED) != 0});
                 if (!k) continue;
-                for (WORD repeat = std::max<WORD>(event.wRepeatCount, 1); repeat > 0 && !ending_; --repeat)
+                for (WORD repeat = std::max<WORD>(event.wRepeatCount, 1); repeat > 0 && !ending_.status(); --repeat)
                     take_key(*k, ctrl_c_ends);
             }
         }
@@ -308,7 +290,7 @@ void console_window::wait_for_input(int timeout_ms, bool ctrl_c_ends) {
     }
     // Where the console takes Ctrl-C for itself it comes as an event; it is a key all the same.
     for (int presses = control_events::take_ctrl_c_presses(); presses > 0; --presses)
-        take_key(character_key(ctrl_c), ctrl_c_ends);
+        take_key(character_key(key_code::ctrl_c), ctrl_c_ends);
     if (const auto asked = control_events::asked_end()) end_with(*asked);
     take_records(ctrl_c_ends);
 }
@@ -344,7 +326,7 @@ void console_window::wait_readable(int fd) {
 std::optional<zk_system::exit_status> console_window::check_for_end() {
     wait_for_input(0, true);
     present();
-    return ending_;
+    return ending_.status();
 }
 
 }  // namespace console

@@ -3,14 +3,15 @@
 // Ctrl-C, Ctrl-Break and the window's end answered. Only this file's .cpp touches the console.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "console/device.h"
+#include "console/program_ending.h"
 #include "console/screen_model.h"
+#include "console/shown_cells.h"
 #include "console/windows/console_key_events.h"
 #include "system/result.h"
 
@@ -45,11 +46,8 @@ private:
     // The window's place in the screen buffer and its size; a change marks the screen for a
     // full repaint.
     void measure();
-    bool large_enough() const;
     // The console's cursor to (column, row) of the screen, 1-based.
     void place_cursor(int column, int row);
-    // Whether the window shows `row` of the screen all blank: spaces on black.
-    bool shows_blank_row(int row) const;
     // Waits up to `timeout_ms` (-1: as long as it takes) for input records and control
     // events, and takes what has come. Where `ctrl_c_ends`, a Ctrl-C asks for the end.
     void wait_for_input(int timeout_ms, bool ctrl_c_ends);
@@ -61,8 +59,8 @@ private:
     std::unique_ptr<console_state> state_;
     console_key_reader keys_typed_;
     std::deque<key> keys_;
-    std::array<cell, screen_cells> shown_{};
-    bool shown_valid_ = false;
+    shown_cells shown_;
+    int first_row_ = 1;  // the screen's row the window's first shows (window_fit.h)
     int cursor_column_ = 0;  // where the console's cursor was put, 0 when unknown
     int cursor_row_ = 0;
     int left_ = 0;  // the window's top-left cell in the screen buffer, 0-based
@@ -74,7 +72,7 @@ private:
     bool showing_notice_ = false;  // the window is too small and says so
     bool held_ = false;            // in the program's modes, showing the screen
     bool reads_standard_input_ = false;
-    std::optional<zk_system::exit_status> ending_;
+    program_ending ending_;
 };
 
 }  // namespace console

@@ -193,9 +193,9 @@ TEST(renderer_on_a_larger_terminal, shows_the_screen_at_the_top_left_and_black_b
 }
 
 TEST_F(renderer_on_a_terminal, knows_a_row_shown_blank) {
-    EXPECT_FALSE(renderer_.shows_blank_row(screen_height)) << "before the first frame";
+    EXPECT_FALSE(renderer_.shown().shows_blank_row(screen_height)) << "before the first frame";
     show();
-    EXPECT_TRUE(renderer_.shows_blank_row(screen_height));
+    EXPECT_TRUE(renderer_.shown().shows_blank_row(screen_height));
     const struct {
         const char* name;
         std::uint8_t byte;
@@ -211,12 +211,12 @@ TEST_F(renderer_on_a_terminal, knows_a_row_shown_blank) {
         paint(model_, 80, 24, c.byte, c.foreground, c.background);
         model_.gotoxy(1, 1);
         show();
-        EXPECT_EQ(renderer_.shows_blank_row(24), c.blank);
-        EXPECT_TRUE(renderer_.shows_blank_row(screen_height)) << "another row's cell";
+        EXPECT_EQ(renderer_.shown().shows_blank_row(24), c.blank);
+        EXPECT_TRUE(renderer_.shown().shows_blank_row(screen_height)) << "another row's cell";
         paint(model_, 80, 24, ' ', 7, 0);
     }
     renderer_.invalidate();
-    EXPECT_FALSE(renderer_.shows_blank_row(screen_height)) << "what the terminal shows is unknown";
+    EXPECT_FALSE(renderer_.shown().shows_blank_row(screen_height)) << "what the terminal shows is unknown";
 }
 
 TEST_F(renderer_on_a_terminal, soft_hyphen_and_no_break_space_take_one_column_each) {

@@ -104,7 +104,7 @@ struct terminal_words {
     test_support::attached_fake_device attached;
     fake_device& device = attached.device;
     screen_model& screen = console::model();
-    console::terminal_line_source source;
+    console::terminal_line_source source{console::keys(), console::model()};
     console::word_reader words{source};
 };
 
@@ -178,14 +178,14 @@ INSTANTIATE_TEST_SUITE_P(keys, terminal_editing, ::testing::ValuesIn(editing_cas
 // controls, and a key the settings turn off is none.
 TEST(terminal_line_editing, takes_the_keys_of_the_settings_it_is_given) {
     test_support::attached_fake_device attached;
-    console::terminal_line_source source(console::line_editing{'#', '@', '\x14'});
+    console::terminal_line_source source(console::keys(), console::model(), console::line_editing{'#', '@', '\x14'});
     console::word_reader words{source};
     attached.device.type("ab\x15\x17" "c#d efg\x14h@ij\r");
     EXPECT_EQ(read_word(words), "ij");
     attached.device.type("ab\x14\x14" "cd#e\r");
     EXPECT_EQ(read_word(words), "ce");
 
-    console::terminal_line_source none_turned_on(console::line_editing{'\0', '\0', '\0'});
+    console::terminal_line_source none_turned_on(console::keys(), console::model(), console::line_editing{'\0', '\0', '\0'});
     console::word_reader others{none_turned_on};
     attached.device.type(std::string("a\0\x15\x17" "b\x7f" "c\r", 8));
     EXPECT_EQ(read_word(others), "ac");
@@ -315,7 +315,7 @@ public:
         if (kind == input_kind::terminal) {
             for (const char byte : text) device.type(byte == '\n' ? "\r" : std::string(1, byte));
             device.type("\x1a");
-            source = std::make_unique<console::terminal_line_source>();
+            source = std::make_unique<console::terminal_line_source>(console::keys(), console::model());
             return;
         }
         if (kind == input_kind::pipe) {
@@ -332,7 +332,7 @@ public:
             std::fclose(file);
             ::lseek(fd_.get(), 0, SEEK_SET);
         }
-        source = std::make_unique<console::descriptor_source>(fd_.get());
+        source = std::make_unique<console::descriptor_source>(fd_.get(), console::keys());
     }
 
     test_support::attached_fake_device attached;
@@ -482,7 +482,7 @@ protected:
     open_pipe_ends ends_;
     test_support::attached_fake_device attached;
     fake_device& device = attached.device;
-    console::descriptor_source source{ends_.fds[0]};
+    console::descriptor_source source{ends_.fds[0], console::keys()};
     console::word_reader words{source};
 };
 

@@ -135,7 +135,7 @@ TEST_P(terminal_too_small, says_so_wrapped_to_its_width) {
 }
 
 INSTANTIATE_TEST_SUITE_P(sizes, terminal_too_small,
-                         ::testing::Values(small_size{80, 24, "Powiększ okno", "(teraz: 80×24)"},
+                         ::testing::Values(small_size{80, 23, "Powiększ okno", "(teraz: 80×23)"},
                                            small_size{79, 30, "Powiększ okno", "(teraz: 79×30)"},
                                            small_size{40, 10, "Powiększ okno", "(teraz: 40×10)"},
                                            small_size{14, 8, "Powiększ okno", "(teraz: 14×8)"},
@@ -146,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(sizes, terminal_too_small,
                          });
 
 TEST(terminal_resize, shows_the_screen_once_large_enough_and_repaints_on_every_resize) {
-    pty_session session(probe, sized(80, 24));
-    ASSERT_TRUE(session.wait_for_text("(teraz: 80×24)")) << session.screen_dump();
+    pty_session session(probe, sized(80, 23));
+    ASSERT_TRUE(session.wait_for_text("(teraz: 80×23)")) << session.screen_dump();
 
     // Typed at the notice: dropped. The notice shown again for another small size makes sure
     // the key has reached the program before the screen comes back.
     session.send("a");
-    session.resize(80, 23);
-    ASSERT_TRUE(session.wait_for_text("(teraz: 80×23)")) << session.screen_dump();
+    session.resize(79, 25);
+    ASSERT_TRUE(session.wait_for_text("(teraz: 79×25)")) << session.screen_dump();
     session.resize(80, 25);
     ASSERT_TRUE(session.wait_for_text("q: koniec")) << session.screen_dump();
     session.send("z");
@@ -168,8 +168,8 @@ TEST(terminal_resize, shows_the_screen_once_large_enough_and_repaints_on_every_r
     EXPECT_EQ(session.screen().background(100, 30), 0) << "the area beyond the screen is not black";
     EXPECT_EQ(trimmed_row(session.screen(), 2), "│ console_probe" + std::string(64, ' ') + "│");
 
-    session.resize(80, 24);
-    EXPECT_TRUE(session.wait_for_text("(teraz: 80×24)")) << session.screen_dump();
+    session.resize(80, 23);
+    EXPECT_TRUE(session.wait_for_text("(teraz: 80×23)")) << session.screen_dump();
 }
 
 TEST(terminal_exit, a_normal_end_leaves_the_screen_and_gives_the_terminal_back) {

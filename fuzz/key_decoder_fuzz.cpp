@@ -140,7 +140,7 @@ std::vector<console::key> typed_text(const run& r) {
     std::size_t next_settled = 0;
     for (std::size_t i = 0; i < r.bytes.size(); ++i) {
         while (next_settled < r.settled.size() && r.settled[next_settled] == i) {
-            decoder.reset();
+            decoder = text::utf8_decoder{};
             ++next_settled;
         }
         if (const auto c = decoder.feed_unicode(static_cast<std::uint8_t>(r.bytes[i]))) {

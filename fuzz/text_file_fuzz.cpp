@@ -14,7 +14,7 @@
 #include "analysis/byte_counting.h"
 #include "analysis/text_file.h"
 #include "fuzz/fuzz_check.h"
-#include "text/text_mode.h"
+#include "tests/support/text_mode_data.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::size_t gets = input.ConsumeIntegralInRange<std::size_t>(0, 64);
     const std::string content = input.ConsumeRemainingBytesAsString();
     write_file(content);
-    const std::string data = text::text_mode_data(content);
+    const std::string data = test_support::text_mode_data(content);
 
     {  // Byte by byte.
         analysis::text_file file(file_name(), options);

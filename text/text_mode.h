@@ -3,9 +3,6 @@
 // and the first Ctrl-Z marks the end of the text: nothing after it is read.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 namespace text {
 
 inline constexpr unsigned char carriage_return = 13;  // dropped wherever it stands
@@ -18,18 +15,6 @@ constexpr text_mode_byte text_mode_role(unsigned char byte) {
     if (byte == carriage_return) return text_mode_byte::dropped;
     if (byte == end_of_text) return text_mode_byte::ends_data;
     return text_mode_byte::kept;
-}
-
-// The bytes text mode gives from raw bytes, taken one at a time: the reference that the
-// counting, which skips and searches whole blocks, is checked against.
-inline std::string text_mode_data(std::string_view raw) {
-    std::string data;
-    for (const char c : raw) {
-        const text_mode_byte role = text_mode_role(static_cast<unsigned char>(c));
-        if (role == text_mode_byte::ends_data) break;
-        if (role == text_mode_byte::kept) data += c;
-    }
-    return data;
 }
 
 }  // namespace text

@@ -50,7 +50,6 @@ public:
     }
     // A character has begun and is not complete yet.
     constexpr bool in_character() const { return remaining_ > 0; }
-    constexpr void reset() { remaining_ = 0; }
 
 private:
     // The smallest value a character of each length may encode; anything less is an

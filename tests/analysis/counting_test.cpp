@@ -31,7 +31,7 @@ using analysis::text_file;
 using analysis::text_file_options;
 using text_file_fixtures::counts_of;
 using test_support::scratch_dir;
-using text::text_mode_data;
+using test_support::text_mode_data;
 
 // Random bytes of every value but 26, so that only the bytes a case places end the data.
 std::string random_bytes(std::size_t size, std::uint32_t seed) {

@@ -23,7 +23,7 @@ using analysis::byte_counts;
 using analysis::stretch_end;
 using analysis::text_file_options;
 using test_support::scratch_dir;
-using text::text_mode_data;
+using test_support::text_mode_data;
 using text_file_fixtures::counts_of;
 
 constexpr std::size_t disk_block = 8192;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/byte_counting.h"
+#include "tests/support/text_mode_data.h"
 #include "text/text_mode.h"
 
 #include <string>

@@ -30,7 +30,7 @@ using analysis::text_file;
 using analysis::text_file_options;
 using text_file_fixtures::counts_of;
 using test_support::scratch_dir;
-using text::text_mode_data;
+using test_support::text_mode_data;
 
 text_file_options with_block(std::size_t block_size) {
     text_file_options options;

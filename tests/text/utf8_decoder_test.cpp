@@ -72,16 +72,15 @@ TEST(utf8_decoder, every_letter_of_the_upper_half_comes_back_as_its_byte) {
     }
 }
 
-TEST(utf8_decoder, tells_while_a_character_is_unfinished_and_forgets_it_on_reset) {
+TEST(utf8_decoder, tells_while_a_character_is_unfinished) {
     utf8_decoder decoder;
     EXPECT_FALSE(decoder.in_character());
     EXPECT_EQ(feed(decoder, 0xE2), std::nullopt);
     EXPECT_TRUE(decoder.in_character());
     EXPECT_EQ(feed(decoder, 0x95), std::nullopt);
     EXPECT_TRUE(decoder.in_character());
-    decoder.reset();
+    EXPECT_EQ(feed(decoder, 0x90), std::optional<std::uint8_t>{0xCD});  // ═ complete
     EXPECT_FALSE(decoder.in_character());
-    EXPECT_EQ(feed(decoder, 0x90), std::nullopt);  // no longer continues anything
     EXPECT_EQ(feed(decoder, 0xC4), std::nullopt);
     EXPECT_EQ(feed(decoder, 0x85), std::optional<std::uint8_t>{0xA5});
     EXPECT_FALSE(decoder.in_character());

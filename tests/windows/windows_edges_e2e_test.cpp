@@ -1,5 +1,5 @@
 // The Windows build's ways that its dialogue beside the Linux build never takes: names on its
-// command line, files past 4 GiB, a pipe's end, a window too small for the screen, the
+// command line, files past 4 GiB, a pipe's end, a window too small for the screen or a row short, the
 // console's modes given back, and Ctrl-Break from another program of the console.
 #include <gtest/gtest.h>
 
@@ -112,6 +112,57 @@ TEST_P(windows_build_small_windows, show_the_notice_in_place_of_the_screen) {
 
 INSTANTIATE_TEST_SUITE_P(sizes, windows_build_small_windows,
                          ::testing::Values(window_size{79, 30}, window_size{80, 23}));
+
+// A window that cannot grow, as wine's console learns of no resize, still lets the user leave.
+struct leaving_key {
+    const char* name;
+    const char* bytes;
+    int status;
+};
+void PrintTo(const leaving_key& k, std::ostream* out) { *out << k.name; }
+
+class windows_build_notice_keys : public windows_build, public ::testing::WithParamInterface<leaving_key> {};
+
+TEST_P(windows_build_notice_keys, end_the_program_from_the_notice) {
+    const auto session = started({ZK_WINDOWS_BINARY}, 79, 30);
+    const std::string notice = console::small_window_notice("konsoli", 79, 30);
+    ASSERT_TRUE(session->wait_for_text(notice, wine::start_deadline)) << notice << "\n" << session->screen_dump();
+    ASSERT_TRUE(wine::console_reads_keys(*session));
+    session->send(GetParam().bytes);
+    EXPECT_EQ(session->wait_exit(), exited_with(GetParam().status));
+}
+
+INSTANTIATE_TEST_SUITE_P(keys, windows_build_notice_keys,
+                         ::testing::Values(leaving_key{"ctrl_c", "\x03", 130}, leaving_key{"esc", "\x1b", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window a row short shows the screen's rows 2 to 25, as the Linux build does.
+TEST_F(windows_build, a_window_a_row_short_shows_the_screen_from_its_second_row_as_linux_does) {
+    test_support::pty_options short_window;
+    short_window.rows = 24;
+    pty_session linux_build(ZK_BINARY, short_window);
+    const auto windows = started({ZK_WINDOWS_BINARY}, 80, 24);
+    const auto at_opening = [](const vterm_screen& s) {
+        return cursor_at(s, 3, 23) && cells(s, 20, 31, 75) == opening_message_1;
+    };
+    const auto at_form_a_row_up = [](const vterm_screen& s) {
+        return cursor_at(s, 37, 5) && cells(s, 5, 4, 36) == name_prompt;
+    };
+    const auto same_rows = [&] {
+        for (int row = 1; row <= 24; ++row)
+            if (linux_build.screen().row_text(row) != windows->screen().row_text(row)) return false;
+        return true;
+    };
+    ASSERT_TRUE(linux_build.wait_until(at_opening)) << linux_build.screen_dump();
+    ASSERT_TRUE(windows->wait_until(at_opening, wine::start_deadline)) << windows->screen_dump();
+    EXPECT_TRUE(same_rows()) << windows->screen_dump();
+    ASSERT_TRUE(wine::console_reads_keys(*windows));
+    linux_build.send(" ");
+    windows->send(" ");
+    ASSERT_TRUE(linux_build.wait_until(at_form_a_row_up)) << linux_build.screen_dump();
+    ASSERT_TRUE(windows->wait_until(at_form_a_row_up)) << windows->screen_dump();
+    EXPECT_TRUE(same_rows()) << windows->screen_dump();
+}
 
 // The console's modes, as another program of the console finds them before the program and
 // after it, are the same: the program gave back what it changed.

@@ -227,8 +227,11 @@ TEST(memory_running_out, at_any_allocation_of_the_setup_is_said_and_gives_the_te
     {
         pty_session counted(program_under_test(), with_allocation_fault(0, "allocations"));
         ASSERT_TRUE(reaches(counted, at_opening_screen, "the opening screen"));
-        std::ifstream("allocations") >> allocations;
+        // Its wait, where the count is written, may come just after the screen: ended first.
+        counted.signal(SIGTERM);
+        ASSERT_EQ(counted.wait_exit(), test_support::exited_with(128 + SIGTERM));
     }
+    std::ifstream("allocations") >> allocations;
     ASSERT_GT(allocations, 0) << "the preloaded allocations were never called";
     for (long failing = 1; failing <= allocations; ++failing) {
         SCOPED_TRACE("allocation " + std::to_string(failing) + " of " + std::to_string(allocations));

@@ -42,13 +42,10 @@ const console::screen_model& patterned_screen() {
 
 bool is_whitespace(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-// The character a code stands for in a name: ASCII below 128, code page 852 above.
-char32_t character_of(std::uint8_t code) { return code < 0x80 ? char32_t{code} : text::cp852_glyphs[code]; }
-
 // The key of the code page 852 character `code`, typed as its UTF-8.
 console::key typed_in_utf8(std::uint8_t code) {
     std::string bytes;
-    text::append_utf8(bytes, character_of(code));
+    text::append_utf8(bytes, text::cp852_to_unicode(code));
     return {code, false, console::typed_bytes(bytes)};
 }
 
@@ -240,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            " from " + escaped(keyboard.text()));
         // Each key's code is a code page 852 byte: its character's bytes are its UTF-8.
         std::string expected_bytes;
-        for (const char c : expected) text::append_utf8(expected_bytes, character_of(static_cast<std::uint8_t>(c)));
+        for (const char c : expected) text::append_utf8(expected_bytes, text::cp852_to_unicode(static_cast<std::uint8_t>(c)));
         FUZZ_CHECK(got_bytes[i] == expected_bytes,
                    "reading " + std::to_string(i) + " gave the bytes " + escaped(got_bytes[i]) + ", expected " +
                        escaped(expected_bytes));

@@ -46,6 +46,12 @@ inline constexpr std::array<char32_t, 256> cp852_glyphs = {
     U'\u00B0', U'\u00A8', U'\u02D9', U'\u0171', U'\u0158', U'\u0159', U'\u25A0', U'\u00A0',
 };
 
+// The character a byte stands for in text (a file name): ASCII below 128, code page 852 above.
+constexpr char32_t cp852_to_unicode(std::uint8_t byte) {
+    // cppcheck-suppress containerOutOfBounds ; every byte value has its entry among the 256
+    return byte < 0x80 ? char32_t{byte} : cp852_glyphs[byte];
+}
+
 // The byte that stands for a character in text, if code page 852 has it.
 constexpr std::optional<std::uint8_t> unicode_to_cp852(char32_t c) {
     if (c < 0x80) return static_cast<std::uint8_t>(c);

@@ -69,6 +69,11 @@ target_link_libraries(zk_windows_e2e_tests PRIVATE zk_test_support zk_program_pa
 target_compile_definitions(zk_windows_e2e_tests PRIVATE ZK_WINDOWS_BINARY="${windows_binary}"
                            ZK_WINDOWS_SKIP_REASON="${windows_skip_reason}" ZK_WINE="${WINE}"
                            ZK_WINE_PREFIX="${wine_prefix}" ZK_WINDOWS_TOOLS="${windows_tools}")
+# The file system that hangs on demand, for a read that hangs under wine.
+if(TARGET stalled_file_system)
+  target_compile_definitions(zk_windows_e2e_tests PRIVATE ZK_STALLED_FILE_SYSTEM="$<TARGET_FILE:stalled_file_system>")
+  add_dependencies(zk_windows_e2e_tests stalled_file_system)
+endif()
 if(windows_binary)
   add_dependencies(zk_windows_e2e_tests zk_windows_build zk_windows_tools)
   gtest_discover_tests(zk_windows_e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wine)

@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/windows/wine.h"
 
 namespace {
 
 using namespace dialogue;
-using namespace std::chrono_literals;
 using test_support::detached_run;
 using test_support::exited_with;
-
-// Wine starts the program after a second or more, the first time in a while after several.
-constexpr auto wine_start_deadline = 60s;
 
 // Its text as a Linux program writes it: the Windows build's streams end lines with CR LF.
 std::string lines_of(std::string text) {
@@ -25,21 +23,19 @@ std::string lines_of(std::string text) {
     return text;
 }
 
-detached_run under_wine(const std::vector<std::string>& arguments, const std::string& input_file = {}) {
+detached_run under_wine(std::vector<std::string> arguments, const std::string& input_file = {}) {
     test_support::pty_options how;
-    how.arguments = arguments;
-    how.environment = {"WINEPREFIX=" ZK_WINE_PREFIX, "WINEDEBUG=-all"};
     if (!input_file.empty()) {
         how.standard_input = test_support::pty_input::file;
         how.input_file = input_file;
     }
-    return test_support::run_without_terminal(ZK_WINE, how, wine_start_deadline);
+    return test_support::run_without_terminal(ZK_WINE, wine::running(std::move(arguments), how), wine::start_deadline);
 }
 
 class windows_listing : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string_view(ZK_WINDOWS_BINARY).empty()) GTEST_SKIP() << ZK_WINDOWS_SKIP_REASON;
+        if (wine::windows_build_missing()) GTEST_SKIP() << ZK_WINDOWS_SKIP_REASON;
         files.write("a.txt", "a\r\nb\x1a" "zzz");
     }
     test_files files;

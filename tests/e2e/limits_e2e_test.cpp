@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/e2e/program_for_anyone.h"
 
 namespace {
 
@@ -59,18 +60,6 @@ void drop_from_cache(const std::string& name) {
     ::close(fd);
 }
 
-// The program copied into the working directory, which the test opens to everyone: another
-// user may not be able to enter the folder the build lives in (a checkout under a home of mode
-// 0700, or under a folder of mktemp -d).
-std::string program_runnable_by_anyone() {
-    const std::filesystem::path copy = std::filesystem::current_path() / "zk_03_07";
-    std::filesystem::copy_file(program_under_test(), copy);
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                           std::filesystem::perms::others_exec);
-    return copy.string();
-}
-
 class counting_under_a_limit : public ::testing::TestWithParam<limit_case> {};
 
 TEST_P(counting_under_a_limit, counts_exactly_with_fewer_threads_and_the_dialogue_goes_on) {
@@ -83,13 +72,9 @@ TEST_P(counting_under_a_limit, counts_exactly_with_fewer_threads_and_the_dialogu
     const std::size_t size = c.cold ? cold_size : cached_size;
     files.write("duzy.txt", std::string(size, 'a'));
     if (c.cold) drop_from_cache("duzy.txt");
-    // Readable by whoever the program runs as.
-    std::filesystem::permissions(std::filesystem::current_path(), std::filesystem::perms::others_read |
-                                                                      std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
 
     std::vector<std::string> arguments(c.command.begin() + 1, c.command.end());
-    arguments.emplace_back(program_runnable_by_anyone());
+    arguments.emplace_back(program_runnable_by_anyone());  // the folder opened to it too
     pty_session::options how;
     how.arguments = arguments;
     // The leak check at the end would start a thread of its own.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/e2e/program_for_anyone.h"
 
 namespace {
 
@@ -74,13 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
                       reason_case{"not_a_directory", [](const test_files&) {}, "a.txt/b", "Not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Read as a user who may not: root reads every file, so the case needs another user.
+// Read as a user who may not: root reads every file, so a test run as root runs the program
+// as nobody.
 TEST(listing_reasons, name_a_file_the_user_may_not_read) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may read every file";
     const test_files files;
     files.write("tajny.txt", "ab");
     ASSERT_EQ(::chmod("tajny.txt", 0), 0);
-    const detached_run r = listed({"--list", "tajny.txt"});
+    test_support::pty_options how;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    std::string program = program_under_test();
+    if (::geteuid() == 0) {
+        how.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", program_runnable_by_anyone()};
+        program = "/usr/bin/setpriv";
+    }
+    how.arguments.insert(how.arguments.end(), {"--list", "tajny.txt"});
+    const detached_run r = test_support::run_without_terminal(program, how);
     EXPECT_EQ(r.end, exited_with(1));
     EXPECT_EQ(r.standard_error, "zk_03_07: 'tajny.txt': Permission denied\n");
 }

@@ -152,6 +152,18 @@ TEST_F(windows_console, the_dialogue_shows_the_same_screens_from_the_opening_to_
     expect_both_end_with(0);
 }
 
+// Code page 852's soft hyphen (240) and no-break space (255) are listed as a hyphen and a
+// blank under both: a cell that showed nothing, or something else, would shift the columns
+// after it or hide its character.
+TEST_F(windows_console, lists_the_soft_hyphen_and_the_no_break_space_as_a_hyphen_and_a_blank) {
+    files.write("twarde.txt", "\xF0\xF0\xFF");
+    ASSERT_TRUE(start_at_form());
+    send("twarde.txt\r");
+    ASSERT_TRUE(both_show(waiting_at(end_prompt), "the listing of codes 240 and 255"));
+    EXPECT_EQ(listed_character(linux_build->screen(), 1), "-");
+    EXPECT_EQ(listed_character(linux_build->screen(), 2), " ");
+}
+
 using wine::name_case;
 
 class windows_console_typed_names : public windows_console, public ::testing::WithParamInterface<name_case> {};

@@ -1,6 +1,8 @@
 // Random data in a file, read in text mode through get() and counted with count_rest() in
 // random block sizes and thread counts, or straight from the disk, against text mode's
-// byte-by-byte reference: every byte 13 dropped, the first byte 26 ends the data.
+// byte-by-byte reference: every byte 13 dropped, the first byte 26 ends the data; and counted
+// as UTF-8 characters beside its bytes against the tests' reference decoder, one U+FFFD for
+// each maximal subpart wherever the blocks, the parts and the ring's buffers cut them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <fcntl.h>
@@ -9,11 +11,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "analysis/byte_counting.h"
 #include "analysis/text_file.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/analysis/utf8_reference.h"
 #include "tests/support/text_mode_data.h"
 
 namespace {
@@ -112,6 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                                                      std::to_string(options.threads) + " threads");
         check_ended(file, "count_rest()");
         FUZZ_CHECK(!file.get(c), "a byte after count_rest()");
+    }
+
+    {  // As UTF-8 characters.
+        analysis::text_file file(file_name(), options);
+        analysis::byte_counts counts{};
+        analysis::character_counts characters;
+        file.count_rest(counts, characters);
+        check_ended(file, "count_rest() of characters");
+        std::map<char32_t, std::int64_t> got;
+        for (char32_t code = 32; code < 128; ++code)
+            if (counts[code] != 0) got[code] = counts[code];
+        for (const auto& [code, count] : characters.points()) got[code] += count;
+        const utf8_reference::text_counts expected = utf8_reference::counted(content);
+        FUZZ_CHECK(got == expected.characters && characters.invalid() == expected.invalid,
+                   "the characters of " + escaped(content) + " in blocks of " + std::to_string(options.block_size) +
+                       " on " + std::to_string(options.threads) + " threads differ from the reference");
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/support/locale_environment.h"
 #include "text/number_text.h"
 
 namespace {
@@ -27,7 +28,8 @@ struct locale_case {
     std::vector<std::string> environment;
 };
 
-std::vector<std::string> in_locale(std::vector<std::string> environment) {
+std::vector<std::string> in_locale(const std::vector<std::string>& settings) {
+    std::vector<std::string> environment = test_support::locale_environment(settings);
     environment.emplace_back("LOCPATH=" ZK_TEST_LOCALES);
     if (test_support::driving_the_builds_program()) environment.emplace_back("TEXTDOMAINDIR=" ZK_BUILD_LOCALE_DIR);
     return environment;

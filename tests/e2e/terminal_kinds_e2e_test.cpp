@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/support/locale_environment.h"
 #include "tests/support/message_name.h"
 #include "tests/support/pty_session.h"
 
@@ -95,7 +96,7 @@ const std::string dumb_message =
     "full-screen terminal (such as xterm)";
 
 std::vector<std::string> dumb_in(const char* locale) {
-    return {"TERM=dumb", "LANGUAGE", std::string("LANG=") + locale, "LOCPATH=" ZK_TEST_LOCALES};
+    return test_support::locale_environment({"TERM=dumb", std::string("LANG=") + locale, "LOCPATH=" ZK_TEST_LOCALES});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,7 +344,8 @@ TEST(terminal_exit_position, a_crash_at_the_opening_screen_leaves_it_where_it_wa
 // sequences (the line-drawing set among them) through as they are.
 pty_session::options through_luit(std::vector<std::string> arguments, std::string_view locale = latin_2) {
     pty_session::options how =
-        with_environment({"LANG=" + std::string(locale), "LOCPATH=" ZK_TEST_LOCALES, "TERM=xterm-256color"});
+        with_environment(test_support::locale_environment(
+            {"LANG=" + std::string(locale), "LOCPATH=" ZK_TEST_LOCALES, "TERM=xterm-256color"}));
     how.arguments = {"+ot", "-encoding", std::string(locale.substr(locale.find('.') + 1)), "--"};
     how.arguments.insert(how.arguments.end(), arguments.begin(), arguments.end());
     return how;

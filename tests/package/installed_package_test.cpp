@@ -11,6 +11,8 @@
 
 #include "tests/e2e/dialogue_fixture.h"
 #include "tests/package/shell_command.h"
+#include "tests/support/locale_environment.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -79,11 +81,14 @@ TEST_F(installed_package, its_program_runs_from_the_unpacked_root_to_the_closing
 }
 
 TEST_F(installed_package, its_program_speaks_polish_from_the_catalogue_it_brings) {
-    const command_result help = run("TEXTDOMAINDIR=" + quoted(root() / "usr/share/locale") +
-                                     " LOCPATH=" + quoted(ZK_TEST_LOCALES) + " LANG=pl_PL.UTF-8 LC_ALL= " +
-                                     quoted(root() / "usr/bin/zk_03_07") + " --help 2>&1");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.output.starts_with("Użycie: zk_03_07 [PLIK]\n")) << help.output;
+    test_support::pty_options how;
+    how.arguments = {"--help"};
+    how.environment = test_support::locale_environment(
+        {"TEXTDOMAINDIR=" + (root() / "usr/share/locale").string(), "LOCPATH=" ZK_TEST_LOCALES, "LANG=pl_PL.UTF-8"});
+    const test_support::detached_run help =
+        test_support::run_without_terminal((root() / "usr/bin/zk_03_07").string(), how);
+    EXPECT_EQ(help.end, test_support::exited_with(0));
+    EXPECT_TRUE(help.standard_output.starts_with("Użycie: zk_03_07 [PLIK]\n")) << help.standard_output;
 }
 
 TEST_F(installed_package, man_finds_the_english_page_by_default_and_the_polish_one_for_polish) {
@@ -97,8 +102,9 @@ TEST_F(installed_package, man_finds_the_english_page_by_default_and_the_polish_o
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        const command_result found = run("MANPATH=" + quoted(root() / "usr/share/man") + " man -w -L " + c.language +
-                                         " zk_03_07 2>&1");
+        const command_result found = run(with_environment(
+            test_support::locale_environment({"LANG=C.UTF-8", "MANPATH=" + (root() / "usr/share/man").string()}),
+            std::string("man -w -L ") + c.language + " zk_03_07 2>&1"));
         EXPECT_EQ(found.status, 0) << found.output;
         EXPECT_EQ(found.output, (root() / c.page).string() + "\n");
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace package_test {
 
@@ -32,6 +33,15 @@ inline std::string quoted(const std::filesystem::path& path) {
     std::string out = "'";
     for (const char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+// `command` run with these changes to its environment: "NAME=value" sets, "NAME" unsets.
+inline std::string with_environment(const std::vector<std::string>& changes, const std::string& command) {
+    std::string line = "env";
+    for (const std::string& change : changes)
+        line.append(change.find('=') == std::string::npos ? " -u " : " ")
+            .append(change.find('=') == std::string::npos ? change : package_test::quoted(change));
+    return line.append(" ").append(command);
 }
 
 }  // namespace package_test

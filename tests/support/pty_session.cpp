@@ -17,6 +17,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "tests/support/locale_environment.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -43,7 +45,8 @@ struct exec_arguments {
         storage.push_back(program);
         storage.insert(storage.end(), arguments.begin(), arguments.end());
         const std::size_t argc = storage.size();
-        std::vector<std::string> changes = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL"};
+        std::vector<std::string> changes = locale_environment({"LANG=C.UTF-8"});
+        changes.emplace_back("TERM=xterm-256color");
         changes.insert(changes.end(), environment.begin(), environment.end());
         std::set<std::string_view> names;
         for (const std::string& change : changes) names.insert(variable_name(change));

@@ -43,7 +43,8 @@ struct pty_options {
     std::string input_file;  // with pty_input::file
     std::string output_file;  // when set, the standard output goes there instead of the pty
     // Variables set for the program ("NAME=value"), or unset ("NAME"), over its defaults:
-    // the test's own environment with TERM=xterm-256color and LANG=C.UTF-8, and no LC_ALL.
+    // the test's own environment with TERM=xterm-256color and LANG=C.UTF-8, and no LANGUAGE
+    // nor any LC_* (tests/support/locale_environment.h).
     std::vector<std::string> environment;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/support/locale_environment.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using test_support::detached_run;
 detached_run listed(const std::vector<std::string>& arguments) {
     test_support::pty_options how;
     how.arguments = arguments;
-    how.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LOCPATH=" ZK_TEST_LOCALES};
+    how.environment = test_support::locale_environment({"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LOCPATH=" ZK_TEST_LOCALES});
     return test_support::run_without_terminal(program_under_test(), how);
 }
 

@@ -1,4 +1,4 @@
-// The Debian package as a user gets it: made by cpack from this build, unpacked into a
+// The Debian package as a user gets it: made by scripts/build-package, unpacked into a
 // temporary root, its program run from there in a pseudo-terminal, its manual pages found by
 // man in both languages, and lintian with nothing to say about it.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/package/built_packages.h"
 #include "tests/package/shell_command.h"
 #include "tests/support/locale_environment.h"
 #include "tests/support/pty_session.h"
@@ -24,35 +25,31 @@ namespace fs = std::filesystem;
 class installed_package : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        const built_packages& built = packages_of_the_last_commit();
+        if (!built.problem.empty()) return;
+        package_ = built.packages[0];
         work_.emplace();
-        const fs::path out = work_->path() / "out";
-        const command_result made =
-            run(quoted(ZK_CPACK) + " --config " + quoted(ZK_CPACK_CONFIG) + " -G DEB -B " + quoted(out) + " 2>&1");
-        if (made.status != 0) {
-            problem_ = "cpack failed:\n" + made.output;
-            return;
-        }
-        for (const auto& entry : fs::directory_iterator(out))
-            if (entry.path().extension() == ".deb") package_ = entry.path();
-        if (package_.empty()) {
-            problem_ = "cpack made no .deb:\n" + made.output;
-            return;
-        }
         const command_result unpacked = run("dpkg-deb -x " + quoted(package_) + " " + quoted(root()) + " 2>&1");
         if (unpacked.status != 0) problem_ = "dpkg-deb -x failed:\n" + unpacked.output;
     }
     static void TearDownTestSuite() { work_.reset(); }
-    void SetUp() override { ASSERT_TRUE(problem_.empty()) << problem_; }
+    void SetUp() override {
+        const built_packages& built = packages_of_the_last_commit();
+        if (built.skipped) GTEST_SKIP() << built.problem;
+        ASSERT_TRUE(built.problem.empty()) << built.problem;
+        ASSERT_TRUE(problem_.empty()) << problem_;
+    }
 
     static fs::path root() { return work_->path() / "root"; }
 
-    // cpack's output and the unpacked root, removed after the suite.
+    // The unpacked root, removed after the suite.
     static inline std::optional<test_support::scratch_dir> work_;
     static inline fs::path package_;
     static inline std::string problem_;
 };
 
-TEST_F(installed_package, holds_the_program_its_translations_manual_pages_copyright_and_changelog_and_nothing_else) {
+TEST_F(installed_package,
+       holds_the_program_its_translations_manual_pages_completion_copyright_and_changelog_and_nothing_else) {
     const command_result listing = run("dpkg-deb -c " + quoted(package_));
     ASSERT_EQ(listing.status, 0) << listing.output;
     std::set<std::string> files;
@@ -61,6 +58,7 @@ TEST_F(installed_package, holds_the_program_its_translations_manual_pages_copyri
         if (line.starts_with("-")) files.insert(line.substr(line.rfind(' ') + 1));
     const std::set<std::string> expected = {
         "./usr/bin/zk_03_07",
+        "./usr/share/bash-completion/completions/zk_03_07",
         "./usr/share/doc/zk-03-07/changelog.gz",
         "./usr/share/doc/zk-03-07/copyright",
         "./usr/share/locale/pl/LC_MESSAGES/zk_03_07.mo",

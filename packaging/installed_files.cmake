@@ -1,4 +1,5 @@
-# What the program installs, and the Debian package that `cpack -G DEB` makes of it.
+# What the program installs: with `cmake --install`, and into its Debian package, which
+# debian/rules makes of the same install (scripts/build-package).
 include(GNUInstallDirs)
 
 # The version is the project's; the Debian changelog's latest entry must say the same.
@@ -7,29 +8,14 @@ if(NOT changelog_head MATCHES "^[^ ]+ \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "debian/changelog begins \"${changelog_head}\", not with version ${PROJECT_VERSION}")
 endif()
 
-# Debian's package names allow no underscore; the program keeps its own name.
-set(zk_package_name zk-03-07)
-# The maintainer and the description as the Debian source package gives them.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/debian/control debian_control)
-set(zk_description)
-set(in_description OFF)
-foreach(line IN LISTS debian_control)
-  if(line MATCHES "^Maintainer: (.*)")
-    set(zk_maintainer ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^Description: (.*)")
-    set(zk_summary ${CMAKE_MATCH_1})
-    set(in_description ON)
-  elseif(in_description AND line MATCHES "^ (.*)")
-    # A line of a single "." is an empty one.
-    string(REGEX REPLACE "^\\.$" "" description_line "${CMAKE_MATCH_1}")
-    list(APPEND zk_description "${description_line}")
-  else()
-    set(in_description OFF)
-  endif()
-endforeach()
-set(zk_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${zk_package_name})
+# The package's documentation folder: Debian's package names allow no underscore, so it is
+# zk-03-07, while the program keeps its own name.
+set(zk_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zk-03-07)
 
 install(TARGETS zk_03_07 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where bash-completion looks for a command's completion: a file of the command's name.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/completion/zk_03_07.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zk_03_07)
 
 # The manual pages, compressed as Debian wants them (gzip -9n: no name or time stamp, so the
 # same sources give the same bytes). English is the default page, Polish is shown where the
@@ -58,22 +44,6 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog
   VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${changelog})
-# The same changelog and copyright as the Debian source package's (debian/), which its
-# build installs through this too.
+# The Debian source package's changelog and copyright (debian/), which its build installs
+# through this.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/debian/copyright ${changelog} DESTINATION ${zk_doc_dir})
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${zk_package_name})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${zk_maintainer})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${zk_summary})
-list(JOIN zk_description "\n" CPACK_PACKAGE_DESCRIPTION)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends is what dpkg-shlibdeps finds the binary linking.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-include(CPack)

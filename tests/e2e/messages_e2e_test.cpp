@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "tests/e2e/dialogue_fixture.h"
+#include "tests/support/locale_environment.h"
 
 namespace {
 
 using test_support::detached_run;
 
-// `locale` alone decides the language: no LANGUAGE, no TEXTDOMAINDIR; the test locales.
+// `locale` alone decides the language: no LANGUAGE, no LC_*, no TEXTDOMAINDIR; the test locales.
 std::vector<std::string> speaking(const std::string& locale) {
-    return {"LANG=" + locale, "LANGUAGE", "LC_MESSAGES", "TEXTDOMAINDIR", std::string("LOCPATH=") + ZK_TEST_LOCALES};
+    return test_support::locale_environment({"LANG=" + locale, "TEXTDOMAINDIR", std::string("LOCPATH=") + ZK_TEST_LOCALES});
 }
 
 detached_run run(const std::string& program, const std::vector<std::string>& arguments, const std::string& locale) {

@@ -66,8 +66,9 @@ TEST_F(package_script, builds_a_program_with_the_hardening_of_debians_flags) {
         {"read-only relocations", "--program-headers", "GNU_RELRO"},
         {"immediate binding", "--dynamic", "\\(FLAGS\\) +BIND_NOW"},
         {"stack protector", "--dyn-syms", " __stack_chk_fail@"},
-        // A fortified call of the C library, checked for the size of its buffer.
-        {"fortified functions", "--dyn-syms", " __(printf|fprintf|snprintf|vsnprintf|memcpy|memmove|memset|read)_chk@"},
+        // A fortified call of the C library: one checked for its buffer's size (__memcpy_chk,
+        // __fprintf_chk, …) or open's for its mode (__open64_2).
+        {"fortified functions", "--dyn-syms", " __([a-z0-9]+_chk|open(at)?(64)?_2)@"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.protection);

@@ -5,6 +5,11 @@
 //
 // The console binds the device to its one screen when it attaches it: from then on the device
 // shows that screen, read only, and is handed the bells written on it (ring) before each call.
+//
+// The rules are the console's, and every device takes them from it rather than deciding them
+// again: what a cell shows (cell_glyph.h), which rows a window shows and what keys do under the
+// notice (window_fit.h), which cells changed and where the shell's prompt lands
+// (shown_cells.h), and which reason to end stands (program_ending.h).
 #pragma once
 
 #include <optional>

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cwchar>
+#include <initializer_list>
 
 #include <locale.h>
 

@@ -23,7 +23,9 @@
 //   - the prose counted as UTF-8 characters: at most 1.5x its count as code page 852 on one
 //     core and 1.25x on all cores, within twice the peak memory above; listed as ISO-8859-2 or
 //     Windows-1250 within 5% of the listing as code page 852; with -e auto, which reads the
-//     file once, within 5% of the listing as UTF-8.
+//     file once, within 5% of the listing as UTF-8;
+//   - the start: the listing of an empty file (zk_03_07 --list) on one core at most 1.5x a
+//     program that only returns (program_that_returns.cpp), the two started in turn.
 //
 //   counting_goals_bench [--rounds N] [--size-mib N]
 #include "analysis/parallel_count.h"
@@ -37,6 +39,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -415,11 +418,53 @@ ratio_spread paired_ratio(const results& first, const results& second) {
     return {median_of(ratios), *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end())};
 }
 
+// The time from a process's start, output to /dev/null, to its end: spawned rather than
+// forked, since copying this process's page tables would add a fork's cost to both sides of
+// the start's goal and make the ratio look smaller than it is.
+double spawned_seconds(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("failed: " + arguments[0]);
+    return seconds;
+}
+
+// The start of the listing of `empty` against that of a program that only returns, on one
+// core, started in turn `starts` times: one start lasts about a millisecond, and a single
+// one would measure the machine's noise. Each median joins its results.
+void time_starts(const std::string& empty, int starts, results& listing, results& returning) {
+    cpu_set_t before;
+    ::sched_getaffinity(0, sizeof before, &before);
+    const cpu_set_t one = first_cores(1);
+    ::sched_setaffinity(0, sizeof one, &one);
+    std::vector<double> listing_seconds;
+    std::vector<double> returning_seconds;
+    for (int i = 0; i < starts; ++i) {
+        listing_seconds.push_back(spawned_seconds({ZK_BINARY, "--list", empty}));
+        returning_seconds.push_back(spawned_seconds({ZK_PROGRAM_THAT_RETURNS}));
+    }
+    ::sched_setaffinity(0, sizeof before, &before);
+    listing.seconds.push_back(median_of(listing_seconds));
+    returning.seconds.push_back(median_of(returning_seconds));
+}
+
 int drive(int rounds, std::uint64_t size) {
     bench_files::sample_files files;
     const std::string big = files.path(bench_files::kind::prose, size);
     const std::string small = files.path(bench_files::kind::text, 4 * kib);
     const std::string medium = files.path(bench_files::kind::text, mib);
+    const std::string empty = files.path(bench_files::kind::text, 0);
     write_back(big);
     const std::string self = self_path();
     const std::string cat = "/bin/cat";
@@ -472,6 +517,8 @@ int drive(int rounds, std::uint64_t size) {
             r.peak_kib = std::max(r.peak_kib, figures.peak_kib);
             r.most_threads = std::max(r.most_threads, figures.threads);
         }
+        time_starts(empty, 300, measured["start: listing of an empty file, 1 core"],
+                    measured["start: a program that only returns, 1 core"]);
         std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
 
@@ -554,6 +601,8 @@ int drive(int rounds, std::uint64_t size) {
     goal("all cores: listing as Windows-1250 / as code page 852", "listing as Windows-1250, all cores",
          "listing for scripts, all cores", 1.05);
     goal("all cores: listing with -e auto / as UTF-8", "listing, auto, all cores", "listing as UTF-8, all cores", 1.05);
+    goal("start, one core: empty file's listing / a program that returns", "start: listing of an empty file, 1 core",
+         "start: a program that only returns, 1 core", 1.5);
 
     std::printf("\nThe program in a terminal beside this benchmark's count of the same file, all cores: %s against %s\n",
                 mib_text(measured["program in a terminal, all cores"].peak_kib).c_str(),
@@ -567,6 +616,9 @@ int drive(int rounds, std::uint64_t size) {
                 paired_ratio(measured["cold: cat, 2 cores"], measured["cold: reads alone past the cache, 2 cores"]).median);
     std::printf("All cores, beside the memory: program / memchr over memory on all cores: %.2fx\n",
                 paired_ratio(measured["program, all cores"], measured["memchr over memory, all cores"]).median);
+    std::printf("The start, one core: an empty file's listing %.3f ms, a program that only returns %.3f ms\n",
+                1e3 * measured["start: listing of an empty file, 1 core"].median(),
+                1e3 * measured["start: a program that only returns, 1 core"].median());
     // On one core the count, not the disk, sets the pace even for a cold file: what keeping
     // it in the cache gains the next count there.
     std::printf("One core: second count of a cold file / warm count: %.2fx\n",

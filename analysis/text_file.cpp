@@ -44,7 +44,8 @@ void text_file::end_data_at(std::uint64_t offset) {
         if (there.size == 0 || byte != 26) cut_short_ = true;
     }
     struct stat now {};
-    if (::fstat(fd_.get(), &now) == 0 && static_cast<std::uint64_t>(now.st_size) < size_) cut_short_ = true;
+    shorter_now_ = ::fstat(fd_.get(), &now) == 0 && static_cast<std::uint64_t>(now.st_size) < size_;
+    if (shorter_now_) cut_short_ = true;
 }
 
 bool text_file::fill_buffer() {

@@ -42,6 +42,9 @@ public:
     // Whether the file was cut short while it was read: its data ended before the size it
     // had on opening, or it is shorter once read than it was then. What was read is counted.
     bool cut_short() const { return cut_short_; }
+    // Whether, cut short, it is shorter now than on opening: it shrank, where otherwise it
+    // was cut and has grown again since.
+    bool shorter_now() const { return shorter_now_; }
 
     // The next byte of the data into `byte`; false when none is left or reading failed.
     bool get(char& byte);
@@ -72,6 +75,7 @@ private:
     bool failed_ = false;
     bool at_end_ = false;
     bool cut_short_ = false;
+    bool shorter_now_ = false;
     text_file_options options_;
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
     std::uint64_t offset_ = 0;  // how far the file is read: the end of the buffer

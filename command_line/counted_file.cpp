@@ -33,7 +33,7 @@ counted_file counted(analysis::text_file& file, std::optional<text::encoding> en
     else
         file.count_rest(counted.bytes);
     if (!file.eof()) return failure(count_failure::kind::read_error);
-    if (file.cut_short()) return failure(count_failure::kind::cut_short);
+    if (file.cut_short()) return failure(file.shorter_now() ? count_failure::kind::shrank : count_failure::kind::changed);
     return chosen(std::move(counted), encoding);
 }
 

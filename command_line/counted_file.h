@@ -28,7 +28,8 @@ struct count_failure {
     enum class kind {
         not_opened,  // `error` tells why
         read_error,
-        cut_short,  // the file shrank or changed while it was read
+        shrank,   // the file was cut short while it was read
+        changed,  // ... and has grown again since
     };
     kind what = kind::not_opened;
     // The system's error number when not opened; 0 for a kind of file that is not read (a

@@ -77,7 +77,8 @@ std::string failure_reason(const count_failure& why) {
             if (why.error != 0) return system_error_text(why.error);
             return translated("not a regular file or a pipe");
         case count_failure::kind::read_error: return translated("read error");
-        case count_failure::kind::cut_short: return translated("file shrank while it was read");
+        case count_failure::kind::shrank: return translated("file shrank while it was read");
+        case count_failure::kind::changed: return translated("file changed while it was read");
     }
     return {};
 }

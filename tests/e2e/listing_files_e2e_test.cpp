@@ -204,22 +204,30 @@ TEST(pipes_in_the_listing, two_files_head_their_tables_with_their_names) {
 // --- A file cut short while it is read ---------------------------------------------------
 
 // Cut to 300000 bytes once its first block is read (shrinking_read.cpp): not listed as if
-// whole, with the reason, in a table and in JSON alike.
-TEST(file_cut_short, is_named_as_shrunk_and_fails_the_listing) {
+// whole, with the reason, in a table and in JSON alike; grown back to its size once the read
+// has found the cut, it has changed.
+TEST(file_cut_short, is_named_as_shrunk_or_changed_and_fails_the_listing) {
     const test_files files;
-    files.write("a.txt", std::string(std::size_t{1} << 20, 'a'));
+    const std::string whole(std::size_t{1} << 20, 'a');
     // The sanitizers' runtime would otherwise insist on being the first library loaded.
     const std::vector<std::string> shrinking = {std::string("LD_PRELOAD=") + ZK_SHRINKING_READ,
                                                 "ZK_SHRINK_FILE=a.txt", "ZK_SHRINK_TO=300000",
                                                 "ASAN_OPTIONS=verify_asan_link_order=0"};
+    files.write("a.txt", whole);
     const detached_run table = listed({"--list", "a.txt"}, shrinking);
     EXPECT_EQ(table.end, exited_with(1));
     EXPECT_EQ(table.standard_output, "");
     EXPECT_EQ(table.standard_error, "zk_03_07: 'a.txt': file shrank while it was read\n");
-    files.write("a.txt", std::string(std::size_t{1} << 20, 'a'));
+    files.write("a.txt", whole);
     const detached_run json = listed({"--list", "--json", "a.txt"}, shrinking);
     EXPECT_EQ(json.end, exited_with(1));
     EXPECT_EQ(json.standard_output, "[\n{\"file\": \"a.txt\", \"error\": \"file shrank while it was read\"}\n]\n");
+    files.write("a.txt", whole);
+    std::vector<std::string> regrowing = shrinking;
+    regrowing.emplace_back("ZK_SHRINK_REGROW=1");
+    const detached_run changed = listed({"--list", "a.txt"}, regrowing);
+    EXPECT_EQ(changed.end, exited_with(1));
+    EXPECT_EQ(changed.standard_error, "zk_03_07: 'a.txt': file changed while it was read\n");
 }
 
 }  // namespace

@@ -28,15 +28,14 @@ std::string shown_name(std::string_view name) {
         const std::size_t length = std::max<std::size_t>(read.length, 1);
         const std::string_view bytes = name.substr(0, length);
         name.remove_prefix(length);
-        if (read.what != text::character_read::kind::character) {
-            append_escaped_bytes(out, bytes);
-        } else if (read.character == U'\t') {
+        const bool character = read.what == text::character_read::kind::character;
+        if (character && read.character == U'\t') {
             out += "\\t";
-        } else if (read.character == U'\n') {
+        } else if (character && read.character == U'\n') {
             out += "\\n";
-        } else if (read.character == U'\\') {
+        } else if (character && read.character == U'\\') {
             out += "\\\\";
-        } else if (is_control(read.character)) {
+        } else if (!character || is_control(read.character)) {
             append_escaped_bytes(out, bytes);
         } else {
             out += bytes;

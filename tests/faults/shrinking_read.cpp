@@ -40,7 +40,8 @@ void shrink_before(int fd, off64_t offset) {
 // Grown back, once, after a read of the cut file that found its end.
 ssize_t regrow_after(int fd, ssize_t got) {
     const char* name = std::getenv("ZK_SHRINK_FILE");
-    if (got != 0 || cut_from < 0 || regrown || !std::getenv("ZK_SHRINK_REGROW") || !is_the_file(fd, name)) return got;
+    if (got != 0 || cut_from < 0 || regrown || !name || !std::getenv("ZK_SHRINK_REGROW") || !is_the_file(fd, name))
+        return got;
     regrown = true;
     if (::truncate64(name, cut_from) != 0) std::abort();
     return got;

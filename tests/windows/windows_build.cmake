@@ -43,7 +43,7 @@ else()
     get_filename_component(tool ${tool_source} NAME_WE)
     add_custom_command(OUTPUT ${windows_tools}/${tool}.exe
       COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_tools}
-      COMMAND ${WINDOWS_CXX} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -static -o ${windows_tools}/${tool}.exe ${tool_source}
+      COMMAND ${WINDOWS_CXX} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -static -o ${windows_tools}/${tool}.exe ${tool_source} -lversion
       DEPENDS ${tool_source}
       VERBATIM)
     list(APPEND windows_tool_programs ${windows_tools}/${tool}.exe)
@@ -70,7 +70,8 @@ add_executable(zk_windows_e2e_tests ${windows_e2e_sources})
 target_link_libraries(zk_windows_e2e_tests PRIVATE zk_test_support zk_program_path GTest::gtest_main)
 target_compile_definitions(zk_windows_e2e_tests PRIVATE ZK_WINDOWS_BINARY="${windows_binary}"
                            ZK_WINDOWS_SKIP_REASON="${windows_skip_reason}" ZK_WINE="${WINE}"
-                           ZK_WINE_PREFIX="${wine_prefix}" ZK_WINDOWS_TOOLS="${windows_tools}")
+                           ZK_WINE_PREFIX="${wine_prefix}" ZK_WINDOWS_TOOLS="${windows_tools}"
+                           ZK_VERSION="${PROJECT_VERSION}")
 # The file system that hangs on demand, for a read that hangs under wine.
 if(TARGET stalled_file_system)
   target_compile_definitions(zk_windows_e2e_tests PRIVATE ZK_STALLED_FILE_SYSTEM="$<TARGET_FILE:stalled_file_system>")

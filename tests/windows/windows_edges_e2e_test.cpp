@@ -1,6 +1,7 @@
-// The Windows build's ways that its dialogue beside the Linux build never takes: names on its
-// command line, files past 4 GiB, a pipe's end, a window too small for the screen or a row short, the
-// console's modes given back, and Ctrl-Break from another program of the console.
+// The Windows build's ways that its dialogue beside the Linux build never takes: its version,
+// names on its command line, files past 4 GiB, a pipe's end, a window too small for the screen
+// or a row short, the console's modes given back, and Ctrl-Break from another program of the
+// console.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,6 +53,14 @@ protected:
 
     test_files files;
 };
+
+// The file's properties give the version of the build, from its version resource.
+TEST_F(windows_build, says_its_version_in_its_version_resource) {
+    const test_support::detached_run run = test_support::run_without_terminal(
+        ZK_WINE, wine::running({ZK_WINDOWS_TOOLS "/file_version.exe", ZK_WINDOWS_BINARY}), wine::start_deadline);
+    EXPECT_EQ(run.end, exited_with(0)) << run.standard_error;
+    EXPECT_EQ(run.standard_output, ZK_VERSION "\r\n");
+}
 
 class windows_build_names : public windows_build, public ::testing::WithParamInterface<wine::name_case> {};
 

@@ -60,8 +60,10 @@ if(windows_binary)
            COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${wine_prefix} WINEDEBUG=-all
                    sh -c "mkdir -p '${wine_prefix}' && '${WINESERVER}' -p </dev/null >/dev/null 2>&1 && '${WINEBOOT}' -i </dev/null >/dev/null 2>&1")
   set_tests_properties(windows.start_wine PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  # Stopped only once its server has gone: a server still going away would take the next
+  # run's programs with it.
   add_test(NAME windows.stop_wine
-           COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${wine_prefix} sh -c "'${WINESERVER}' -k || true")
+           COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${wine_prefix} sh -c "'${WINESERVER}' -k; '${WINESERVER}' -w; true")
   set_tests_properties(windows.stop_wine PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 

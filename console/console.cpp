@@ -64,13 +64,27 @@ void attach(device* shown_on, byte_source* standard_input, const text::character
     if (standard_input) s.words.emplace(*standard_input, names);
 }
 
+namespace {
+
+// Ends the program once something has asked for its end.
+void end_if_asked(device& d) {
+    if (const auto status = d.ending()) d.end_program(*status);
+}
+
+}  // namespace
+
 void refresh() {
     if (device* d = ready_device()) d->present();
 }
 
 std::optional<zk_system::exit_status> check_for_end() {
-    if (device* d = ready_device()) return d->check_for_end();
-    return std::nullopt;
+    device* d = ready_device();
+    if (!d) return std::nullopt;
+    // Work goes on between two waits: keys typed meanwhile stay for the key reads after it,
+    // but a Ctrl-C ends it.
+    d->take_input(-1, input_wait::not_at_all, ctrl_c_key::ends);
+    d->present();
+    return d->ending();
 }
 
 void end_program(zk_system::exit_status status) {
@@ -81,11 +95,27 @@ void end_program(zk_system::exit_status status) {
 key read_key() {
     device* d = ready_device();
     if (!d) end_program(zk_system::exit_status::failure);
-    return d->read_key();
+    for (;;) {
+        // A key already there is given without showing the screen first: what it shows
+        // changes again at once, and a paste would otherwise cost a frame for every key. The
+        // screen is shown, and the end answered, whenever the keys run out.
+        if (const auto k = d->next_key()) return *k;
+        d->present();
+        end_if_asked(*d);
+        // Where the program reads keys, Ctrl-C is one of them.
+        d->take_input(-1, input_wait::until_input, ctrl_c_key::is_a_key);
+    }
 }
 
 void wait_readable(int fd) {
-    if (device* d = ready_device()) d->wait_readable(fd);
+    device* d = ready_device();
+    if (!d) return;
+    for (;;) {
+        d->present();
+        end_if_asked(*d);
+        // Keys typed meanwhile are kept for later key reads; a Ctrl-C ends the program.
+        if (d->take_input(fd, input_wait::until_input, ctrl_c_key::ends)) return;
+    }
 }
 
 void take_word(std::string_view given, std::span<char> shown, std::string& bytes) {

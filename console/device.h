@@ -20,6 +20,9 @@
 
 namespace console {
 
+enum class input_wait { until_input, not_at_all };
+enum class ctrl_c_key { is_a_key, ends };
+
 class device {
 public:
     virtual ~device() = default;
@@ -31,16 +34,17 @@ public:
     virtual void present() = 0;
     // Bells written on the screen, for the next present.
     virtual void ring(int bells) = 0;
-    // Waits for the next key. Shows the screen first.
-    virtual key read_key() = 0;
-    // Shows the screen, then waits until `fd` (a pipe or file on the standard input) can be
-    // read, answering resizes and signals meanwhile.
-    virtual void wait_readable(int fd) = 0;
-    // For long work between two waits, without waiting: answers signals and resizes and
-    // shows the screen; keys typed meanwhile are kept for later key reads. The status the
-    // program is to end with, once a signal or a Ctrl-C has asked for its end: the caller
-    // stops its work and ends the program with it.
-    virtual std::optional<zk_system::exit_status> check_for_end() = 0;
+    // A key the device has taken and not given yet, if any.
+    virtual std::optional<key> next_key() = 0;
+    // Takes what has come: keys (for next_key), resizes and signals; with input_wait::until_input
+    // it first waits for some (or for the rest of a key begun), and for `fd` too when it is not
+    // -1 (a pipe or file on the standard input): true when `fd` can be read. Where `ctrl_c`
+    // is ctrl_c_key::ends, a Ctrl-C asks for the end instead of being a key; under the notice
+    // it always does (window_fit.h).
+    virtual bool take_input(int fd, input_wait wait, ctrl_c_key ctrl_c) = 0;
+    // The status the program is to end with, once a signal, a key or the device gone has
+    // asked for its end (program_ending.h).
+    virtual std::optional<zk_system::exit_status> ending() const = 0;
     // Gives the device back as it was found, then ends the process with `status` through
     // zk_system::end_process, the one way the process ends.
     [[noreturn]] virtual void end_program(zk_system::exit_status status) = 0;

@@ -60,15 +60,19 @@ public:
 
     void present() override {}
     void ring(int) override {}
-    void wait_readable(int) override { FUZZ_CHECK(false, "the line input waited on a descriptor"); }
-    std::optional<zk_system::exit_status> check_for_end() override { return std::nullopt; }
+    // Every key read is given at once, a Ctrl-Z once the data is used up: nothing waits.
+    bool take_input(int, console::input_wait, console::ctrl_c_key) override {
+        FUZZ_CHECK(false, "the line input waited");
+        return false;
+    }
+    std::optional<zk_system::exit_status> ending() const override { return std::nullopt; }
     [[noreturn]] void end_program(zk_system::exit_status status) override {
         FUZZ_CHECK(ctrl_c_typed_ && status == zk_system::exit_status::interrupted,
                    "end_program(" + std::to_string(zk_system::status_code(status)) + ")");
         throw program_ended{};
     }
 
-    console::key read_key() override {
+    std::optional<console::key> next_key() override {
         const console::screen_model& model = *bound_screen();
         if (at_line_start_) {
             line_start_ = model.cursor_column();

@@ -267,9 +267,7 @@ void terminal::end_program(zk_system::exit_status status) {
 
 void terminal::end_with(zk_system::exit_status status) { ending_.ask(status); }
 
-void terminal::end_if_asked() {
-    if (ending_.status()) end_program(*ending_.status());
-}
+
 
 void terminal::write_all(std::string_view bytes) {
     while (!bytes.empty() && !output_gone_) {
@@ -364,8 +362,9 @@ void terminal::present() {
     write_all(out);
 }
 
-bool terminal::wait_for_input(int other_fd, int timeout_ms) {
+bool terminal::wait_for_input(int other_fd, bool ctrl_c_ends) {
     std::array<pollfd, 3> fds{{{input_fd_, POLLIN, 0}, {signal_watch::pipe_fd(), POLLIN, 0}, {other_fd, POLLIN, 0}}};
+    const int timeout_ms = decoder_.waiting_for_more() ? escape_delay_ms_ : -1;
     const int ready = ::poll(fds.data(), other_fd >= 0 ? 3 : 2, timeout_ms);
     if (ready < 0) {
         if (errno != EINTR && errno != EAGAIN) {
@@ -381,7 +380,7 @@ bool terminal::wait_for_input(int other_fd, int timeout_ms) {
     }
     // The keys first: those typed before a resize was answered were typed at what the
     // terminal showed then.
-    if (fds[0].revents != 0) take_key_bytes(fds[0].revents, other_fd >= 0);
+    if (fds[0].revents != 0) take_key_bytes(fds[0].revents, ctrl_c_ends);
     if (fds[1].revents != 0) answer_signals();
     return other_fd >= 0 && fds[2].revents != 0;
 }
@@ -412,34 +411,18 @@ void terminal::take_key_bytes(short events, bool ctrl_c_ends) {
     }
 }
 
-key terminal::read_key() {
-    for (;;) {
-        // A key already there is given without showing the screen first: what it shows
-        // changes again at once, and a paste would otherwise cost a frame for every key. The
-        // screen is shown, and signals answered, whenever the keys run out.
-        // Keys decoded before the terminal became too small are answered as under it.
-        answer_keys_under_notice();
-        if (const auto k = decoder_.next()) return *k;
-        present();
-        end_if_asked();
-        wait_for_input(-1, decoder_.waiting_for_more() ? escape_delay_ms_ : -1);
-    }
+std::optional<key> terminal::next_key() {
+    // Keys decoded before the terminal became too small are answered as under it.
+    answer_keys_under_notice();
+    return decoder_.next();
 }
 
-void terminal::wait_readable(int fd) {
-    for (;;) {
-        present();
-        end_if_asked();
-        // Keys typed meanwhile are kept for later key reads; a Ctrl-C ends the program.
-        if (wait_for_input(fd, decoder_.waiting_for_more() ? escape_delay_ms_ : -1)) return;
-    }
-}
-
-std::optional<zk_system::exit_status> terminal::check_for_end() {
+bool terminal::take_input(int fd, input_wait wait, ctrl_c_key ctrl_c) {
+    const bool ctrl_c_ends = ctrl_c == ctrl_c_key::ends;
+    if (wait == input_wait::until_input) return wait_for_input(fd, ctrl_c_ends);
     pollfd in{input_fd_, POLLIN, 0};
-    if (::poll(&in, 1, 0) > 0) take_key_bytes(in.revents, true);
-    present();
-    return ending_.status();
+    if (::poll(&in, 1, 0) > 0) take_key_bytes(in.revents, ctrl_c_ends);
+    return false;
 }
 
 void terminal::answer_keys_under_notice() {

@@ -35,9 +35,9 @@ public:
 
     void present() override;
     void ring(int bells) override { bells_ += bells; }
-    key read_key() override;
-    void wait_readable(int fd) override;
-    std::optional<zk_system::exit_status> check_for_end() override;
+    std::optional<key> next_key() override;
+    bool take_input(int fd, input_wait wait, ctrl_c_key ctrl_c) override;
+    std::optional<zk_system::exit_status> ending() const override { return ending_.status(); }
     [[noreturn]] void end_program(zk_system::exit_status status) override;
 
     // True when the standard input is this terminal (typed lines are then echoed).
@@ -82,12 +82,11 @@ private:
     // screen for a full repaint, a stop gives the terminal back and stops, a continue takes
     // it again; a signal that ends the program is kept in ending_.
     void answer_signals();
-    // Ends the program when a signal, a Ctrl-C or a terminal gone has asked for it.
-    void end_if_asked();
     void end_with(zk_system::exit_status status);
     // Waits for key bytes (briefly, when a sequence has begun), and for `other_fd` too when
-    // it is not -1; true when `other_fd` can be read.
-    bool wait_for_input(int other_fd, int timeout_ms);
+    // it is not -1; true when `other_fd` can be read. Where `ctrl_c_ends`, a Ctrl-C asks for
+    // the end.
+    bool wait_for_input(int other_fd, bool ctrl_c_ends);
     // What the terminal has sent, read without waiting, into decoder_. Where `ctrl_c_ends`,
     // and under the notice, a Ctrl-C among it asks for the end as an interruption instead.
     void take_key_bytes(short events, bool ctrl_c_ends);

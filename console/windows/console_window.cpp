@@ -158,9 +158,6 @@ void console_window::end_program(zk_system::exit_status status) {
 
 void console_window::end_with(zk_system::exit_status status) { ending_.ask(status); }
 
-void console_window::end_if_asked() {
-    if (ending_.status()) end_program(*ending_.status());
-}
 
 void console_window::measure() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -295,38 +292,31 @@ void console_window::wait_for_input(int timeout_ms, bool ctrl_c_ends) {
     take_records(ctrl_c_ends);
 }
 
-key console_window::read_key() {
-    for (;;) {
-        // A key already there is given without showing the screen first, as on the terminal.
-        if (!keys_.empty()) {
-            const key k = keys_.front();
-            keys_.pop_front();
-            return k;
-        }
-        present();
-        end_if_asked();
-        wait_for_input(-1, false);
-    }
+std::optional<key> console_window::next_key() {
+    if (keys_.empty()) return std::nullopt;
+    const key k = keys_.front();
+    keys_.pop_front();
+    return k;
 }
 
-void console_window::wait_readable(int fd) {
+bool console_window::take_input(int fd, input_wait wait, ctrl_c_key ctrl_c) {
+    const bool ctrl_c_ends = ctrl_c == ctrl_c_key::ends;
+    if (wait == input_wait::not_at_all) {
+        wait_for_input(0, ctrl_c_ends);
+        return false;
+    }
+    if (fd < 0) {
+        wait_for_input(-1, ctrl_c_ends);
+        return false;
+    }
+    // A file or a device is read at once; a pipe only once it holds something, or its writer
+    // has gone, so that keys and Ctrl-C are answered meanwhile.
     const auto standard_input = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    for (;;) {
-        present();
-        end_if_asked();
-        // A file or a device is read at once; a pipe only once it holds something, or its
-        // writer has gone, so that keys and Ctrl-C are answered meanwhile.
-        if (GetFileType(standard_input) != FILE_TYPE_PIPE) return;
-        DWORD available = 0;
-        if (!PeekNamedPipe(standard_input, nullptr, 0, nullptr, &available, nullptr) || available > 0) return;
-        wait_for_input(pipe_poll_ms, true);
-    }
-}
-
-std::optional<zk_system::exit_status> console_window::check_for_end() {
-    wait_for_input(0, true);
-    present();
-    return ending_.status();
+    if (GetFileType(standard_input) != FILE_TYPE_PIPE) return true;
+    DWORD available = 0;
+    if (!PeekNamedPipe(standard_input, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
+    wait_for_input(pipe_poll_ms, ctrl_c_ends);
+    return false;
 }
 
 }  // namespace console

@@ -26,9 +26,9 @@ public:
 
     void present() override;
     void ring(int bells) override { bells_ += bells; }
-    key read_key() override;
-    void wait_readable(int fd) override;
-    std::optional<zk_system::exit_status> check_for_end() override;
+    std::optional<key> next_key() override;
+    bool take_input(int fd, input_wait wait, ctrl_c_key ctrl_c) override;
+    std::optional<zk_system::exit_status> ending() const override { return ending_.status(); }
     [[noreturn]] void end_program(zk_system::exit_status status) override;
 
     // True when the standard input is this console (typed lines are then echoed).
@@ -42,7 +42,6 @@ private:
     // given back already is left alone.
     void restore();
     void end_with(zk_system::exit_status status);
-    void end_if_asked();
     // The window's place in the screen buffer and its size; a change marks the screen for a
     // full repaint.
     void measure();

@@ -14,7 +14,7 @@ void fake_device::type(std::string_view bytes) {
     for (const console::key k : typed(bytes)) keys_.push_back(k);
 }
 
-console::key fake_device::read_key() {
+std::optional<console::key> fake_device::next_key() {
     if (keys_.empty()) throw keys_exhausted();
     const console::key k = keys_.front();
     keys_.pop_front();

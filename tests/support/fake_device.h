@@ -34,7 +34,7 @@ public:
 
     std::size_t keys_left() const { return keys_.size(); }
     int keys_read() const { return keys_read_; }
-    int presents() const { return presents_; }  // present() calls; read_key is not counted
+    int presents() const { return presents_; }  // present() calls
     int waits() const { return waits_; }
     int bells() const { return bells_; }  // handed to it so far
     // The screen the console bound it to; null when detached.
@@ -42,9 +42,15 @@ public:
 
     void present() override { ++presents_; }
     void ring(int bells) override { bells_ += bells; }
-    console::key read_key() override;
-    void wait_readable(int) override { ++waits_; }
-    std::optional<zk_system::exit_status> check_for_end() override { return std::nullopt; }
+    // The next key of the script; a key read past its end throws keys_exhausted.
+    std::optional<console::key> next_key() override;
+    // A wait is counted, and the descriptor taken as readable at once.
+    bool take_input(int, console::input_wait wait, console::ctrl_c_key) override {
+        if (wait == console::input_wait::not_at_all) return false;
+        ++waits_;
+        return true;
+    }
+    std::optional<zk_system::exit_status> ending() const override { return std::nullopt; }
     [[noreturn]] void end_program(zk_system::exit_status status) override { throw program_terminated{status}; }
 
 private:

@@ -142,8 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         shortage_case{"descriptors_for_the_terminal", {"/usr/bin/prlimit", "--nofile=4"}, false, descriptors_ran_out},
         shortage_case{"descriptors_for_the_file", {"/usr/bin/prlimit", "--nofile=5"}, true, descriptors_ran_out},
         shortage_case{"room_on_the_stack", {"/usr/bin/prlimit", "--stack=65536"}, false, "the stack is too small"},
-        // Less than the locale's character sets and the terminal's sequences take.
-        shortage_case{"a_stack_of_16_kib", {"/usr/bin/prlimit", "--stack=16384"}, false, "the stack is too small"}),
+        // Less than the locale's character sets and the terminal's sequences take, and more
+        // than the dynamic loader needs to map the C library before the program runs: at
+        // 16 KiB where the system happens to place the stack leaves it short now and then.
+        shortage_case{"a_stack_of_20_kib", {"/usr/bin/prlimit", "--stack=20480"}, false, "the stack is too small"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The waits at which the open-files limit is taken away.

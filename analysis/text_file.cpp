@@ -1,19 +1,13 @@
 #include "analysis/text_file.h"
 
-#include "analysis/one_thread_count.h"
 #include "analysis/positioned_read.h"
 #include "analysis/progress_ticker.h"
 #include "analysis/regular_file.h"
 #include "analysis/stretch_count.h"
-#include "text/text_mode.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <span>
 #include <utility>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace analysis {
 
@@ -48,58 +42,6 @@ void text_file::end_data_at(std::uint64_t offset) {
     if (shorter_now_) cut_short_ = true;
 }
 
-bool text_file::fill_buffer() {
-    if (size_ > 0 && offset_ >= size_) {
-        end_data();
-        return false;
-    }
-    if (!buffer_.data()) {
-        buffer_size_ = read_buffer_size(size_, options_);
-        buffer_ = mapped_pages(buffer_size_);
-        if (!buffer_.data()) {
-            failed_ = true;  // no memory to read into: a read error
-            return false;
-        }
-    }
-    const std::size_t wanted =
-        size_ > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(buffer_size_, size_ - offset_)) : buffer_size_;
-    for (;;) {
-        const ssize_t got = ::read(fd_.get(), buffer_.data(), wanted);
-        if (got > 0) {
-            offset_ += static_cast<std::uint64_t>(got);
-            buffered_ = static_cast<std::size_t>(got);
-            next_ = 0;
-            return true;
-        }
-        if (got == 0) {
-            end_data_at(offset_);
-            return false;
-        }
-        if (errno != EINTR) {
-            failed_ = true;
-            return false;
-        }
-    }
-}
-
-bool text_file::get(char& byte) {
-    while (!failed_) {
-        if (next_ == buffered_ && !fill_buffer()) return false;
-        const unsigned char value = buffer_.data()[next_++];
-        switch (text::text_mode_role(value)) {
-        case text::text_mode_byte::dropped:
-            continue;
-        case text::text_mode_byte::ends_data:
-            end_data();
-            return false;
-        case text::text_mode_byte::kept:
-            byte = static_cast<char>(value);
-            return true;
-        }
-    }
-    return false;
-}
-
 void text_file::count_rest(byte_counts& counts, const count_watch& watch) { count_rest_into(counts, nullptr, watch); }
 
 void text_file::count_rest(byte_counts& counts, character_counts& characters, const count_watch& watch) {
@@ -108,21 +50,6 @@ void text_file::count_rest(byte_counts& counts, character_counts& characters, co
 
 void text_file::count_rest_into(byte_counts& counts, character_counts* characters, const count_watch& watch) {
     if (failed_) return;
-    text_byte_counter counter;
-    const std::span<const unsigned char> rest(buffer_.data() + next_, buffered_ - next_);
-    const std::size_t data = counter.count(rest);
-    counter.add_to(counts);
-    next_ = buffered_;
-    if (characters) {
-        utf8_counter buffered;
-        buffered.count(rest.first(data));
-        characters->append(buffered);
-    }
-    if (data < rest.size()) {
-        if (characters) characters->end_data();
-        end_data_at(offset_ - rest.size() + data);
-        return;
-    }
     progress_ticker ticker(watch, size_, options_.progress_interval);
     stretch rest_of_file{fd_.get(), offset_, size_ > 0 ? size_ : unknown_end, ticker, options_};
     rest_of_file.characters = characters;

@@ -1,18 +1,17 @@
 // A file opened for reading in text mode, the way the analysis reads it: every byte 13
-// dropped, the first byte 26 ends the data. Reads fail once the data is used up (the file is
-// then failed and at its end) or when the system reports an error (failed, not at its end).
+// dropped, the first byte 26 ends the data. Its data is counted in one go; the count leaves
+// the file failed and at its end once the data is used up, or failed and not at its end
+// when the system reports an error or the count is stopped.
 #pragma once
 
 #include "analysis/byte_counting.h"
 #include "analysis/character_counting.h"
 #include "analysis/count_watch.h"
-#include "analysis/mapped_pages.h"
 #include "analysis/regular_file.h"
 #include "analysis/text_file_options.h"
 #include "system/owned_descriptor.h"
 #include "system/resource_shortage.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,12 +45,8 @@ public:
     // was cut and has grown again since.
     bool shorter_now() const { return shorter_now_; }
 
-    // The next byte of the data into `byte`; false when none is left or reading failed.
-    bool get(char& byte);
-
-    // Adds every remaining byte of the data to `counts`, exactly as reading them one by
-    // one with get() until it fails would, and leaves the stream in the state that leaves.
-    // A large file is shared out among threads; `watch` is asked from this thread. A stop
+    // Adds every remaining byte of the data to `counts`, each byte kept by text mode once,
+    // and leaves the stream in the state its end gives. A large file is shared out among threads; `watch` is asked from this thread. A stop
     // it asks for ends the counting at once: the stream is then failed, not at its end, and
     // the counts are incomplete.
     void count_rest(byte_counts& counts, const count_watch& watch = {});
@@ -60,10 +55,6 @@ public:
     void count_rest(byte_counts& counts, character_counts& characters, const count_watch& watch = {});
 
 private:
-    // Reads the next block into the buffer; false, with the state set, when none came.
-    // A file that told a size is read only that far, however it grows meanwhile; one that
-    // told 0, as the system's process files do, is read to its end.
-    bool fill_buffer();
     void end_data() { failed_ = at_end_ = true; }
     void count_rest_into(byte_counts& counts, character_counts* characters, const count_watch& watch);
     // The end of the data at `offset`, found by the count or a read: cut short when the
@@ -78,11 +69,7 @@ private:
     bool shorter_now_ = false;
     text_file_options options_;
     std::uint64_t size_ = 0;    // the size the system gave when the file opened
-    std::uint64_t offset_ = 0;  // how far the file is read: the end of the buffer
-    mapped_pages buffer_;
-    std::size_t buffer_size_ = 0;
-    std::size_t buffered_ = 0;
-    std::size_t next_ = 0;
+    std::uint64_t offset_ = 0;  // where the count starts
 };
 
 }  // namespace analysis

@@ -1,4 +1,4 @@
-// Random data in a file, read in text mode through get() and counted with count_rest() in
+// Random data in a file, counted in text mode with count_rest() in
 // random block sizes and thread counts, or straight from the disk, against text mode's
 // byte-by-byte reference: every byte 13 dropped, the first byte 26 ends the data; and counted
 // as UTF-8 characters beside its bytes against the tests' reference decoder, one U+FFFD for
@@ -74,31 +74,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider input(bytes, size);
     const analysis::text_file_options options = any_options(input);
-    const std::size_t gets = input.ConsumeIntegralInRange<std::size_t>(0, 64);
     const std::string content = input.ConsumeRemainingBytesAsString();
     write_file(content);
     const std::string data = test_support::text_mode_data(content);
 
-    {  // Byte by byte.
+    {  // Its bytes.
         analysis::text_file file(file_name(), options);
         FUZZ_CHECK(!file.fail() && !file.eof(), "failed on opening");
-        std::string read;
-        char c;
-        while (file.get(c)) read += c;
-        FUZZ_CHECK(read == data, "get() gave " + escaped(read) + " from " + escaped(content));
-        check_ended(file, "get()");
-    }
-
-    {  // A few bytes, then the rest counted.
-        analysis::text_file file(file_name(), options);
-        std::size_t taken = 0;
-        char c;
-        for (; taken < gets && file.get(c); ++taken)
-            FUZZ_CHECK(c == data[taken], "byte " + std::to_string(taken) + " from " + escaped(content));
-        FUZZ_CHECK(taken == std::min(gets, data.size()), "get() ended early in " + escaped(content));
-
         analysis::byte_counts expected{};
-        for (std::size_t i = taken; i < data.size(); ++i) ++expected[static_cast<unsigned char>(data[i])];
+        for (const char c : data) ++expected[static_cast<unsigned char>(c)];
         analysis::byte_counts counts{};
         std::uint64_t last_done = 0;
         analysis::count_watch watch;
@@ -110,12 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         file.count_rest(counts, watch);
         for (int k = 0; k < 256; ++k)
             FUZZ_CHECK(counts[k] == expected[k], "count of " + std::to_string(k) + " is " + std::to_string(counts[k]) +
-                                                     ", expected " + std::to_string(expected[k]) + " after " +
-                                                     std::to_string(taken) + " bytes of " + escaped(content) +
+                                                     ", expected " + std::to_string(expected[k]) + " in " +
+                                                     escaped(content) +
                                                      " in blocks of " + std::to_string(options.block_size) + " on " +
                                                      std::to_string(options.threads) + " threads");
         check_ended(file, "count_rest()");
-        FUZZ_CHECK(!file.get(c), "a byte after count_rest()");
+        const analysis::byte_counts once = counts;
+        file.count_rest(counts);
+        FUZZ_CHECK(counts == once, "bytes after count_rest()");
     }
 
     {  // As UTF-8 characters.

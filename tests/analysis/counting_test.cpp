@@ -164,8 +164,8 @@ protected:
     scratch_dir dir;
 };
 
-// Counting the file, fresh and after some get() calls, equals the literal definition, and
-// leaves the stream failed and at its end.
+// Counting the file equals the literal definition, and leaves the stream failed and at its
+// end.
 TEST_P(file_counting, agrees_with_the_literal_definition) {
     const file_case& c = GetParam();
     std::string raw = random_bytes(c.size, static_cast<std::uint32_t>(c.size * 31 + c.threads));
@@ -184,21 +184,12 @@ TEST_P(file_counting, agrees_with_the_literal_definition) {
     options.threads = c.threads;
     options.min_part_size = 1;
     options.min_split_size = 2 * c.block;  // parts are split whenever a thread is done early
-    for (const std::size_t taken : {std::size_t{0}, std::size_t{1}, c.block + 1}) {
-        if (taken > expected.size()) continue;
-        SCOPED_TRACE("count_rest after " + std::to_string(taken) + " get()");
-        text_file file(name, options);
-        byte_counts counts = earlier_counts();
-        char byte = 0;
-        for (std::size_t i = 0; i < taken; ++i) {
-            ASSERT_TRUE(file.get(byte));
-            ++counts[static_cast<unsigned char>(byte)];
-        }
-        file.count_rest(counts);
-        EXPECT_EQ(counts, plus(earlier_counts(), counts_of(expected)));
-        EXPECT_TRUE(file.fail());
-        EXPECT_TRUE(file.eof());
-    }
+    text_file file(name, options);
+    byte_counts counts = earlier_counts();
+    file.count_rest(counts);
+    EXPECT_EQ(counts, plus(earlier_counts(), counts_of(expected)));
+    EXPECT_TRUE(file.fail());
+    EXPECT_TRUE(file.eof());
 }
 
 const std::vector<mark> crs_at_boundaries = {

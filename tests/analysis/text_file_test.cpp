@@ -61,11 +61,10 @@ std::optional<std::uint64_t> bytes_read_by_this_process() {
     return std::nullopt;
 }
 
-std::string read_with_get(text_file& file) {
-    std::string data;
-    char byte = 0;
-    while (file.get(byte)) data += byte;
-    return data;
+byte_counts counted(text_file& file) {
+    byte_counts counts{};
+    file.count_rest(counts);
+    return counts;
 }
 
 struct contents_case {
@@ -78,36 +77,22 @@ protected:
     scratch_dir dir;
 };
 
-// Every way through the stream gives the same bytes and ends failed and at the end, with
-// reads of 1 and 3 bytes crossing every position and one read holding the whole file.
-TEST_P(text_file_contents, get_count_rest_and_their_mix_agree_with_text_mode) {
+// Counting gives text mode's bytes and ends failed and at the end, with reads of 1 and 3
+// bytes crossing every position and one read holding the whole file; a second count finds
+// nothing more and adds to the counts held, never replacing them.
+TEST_P(text_file_contents, count_rest_agrees_with_text_mode) {
     const std::string name = dir.write("f.txt", GetParam().raw);
-    const std::string expected = text_mode_data(GetParam().raw);
+    const byte_counts expected = counts_of(text_mode_data(GetParam().raw));
     for (const std::size_t block : {1, 3, 4096}) {
         SCOPED_TRACE("block " + std::to_string(block));
-        {
-            text_file file(name, with_block(block));
-            ASSERT_FALSE(file.fail());
-            EXPECT_EQ(read_with_get(file), expected);
-            EXPECT_TRUE(file.fail());
-            EXPECT_TRUE(file.eof());
-            char byte = 'x';
-            EXPECT_FALSE(file.get(byte));
-        }
-        for (std::size_t taken = 0; taken <= expected.size(); ++taken) {
-            SCOPED_TRACE("count_rest after " + std::to_string(taken) + " get()");
-            text_file file(name, with_block(block));
-            byte_counts counts{};
-            char byte = 0;
-            for (std::size_t i = 0; i < taken; ++i) {
-                ASSERT_TRUE(file.get(byte));
-                ++counts[static_cast<unsigned char>(byte)];
-            }
-            file.count_rest(counts);
-            EXPECT_EQ(counts, counts_of(expected));
-            EXPECT_TRUE(file.fail());
-            EXPECT_TRUE(file.eof());
-        }
+        text_file file(name, with_block(block));
+        ASSERT_FALSE(file.fail());
+        byte_counts counts = counted(file);
+        EXPECT_EQ(counts, expected);
+        EXPECT_TRUE(file.fail());
+        EXPECT_TRUE(file.eof());
+        file.count_rest(counts);
+        EXPECT_EQ(counts, expected);
     }
 }
 
@@ -139,8 +124,6 @@ TEST_P(text_file_unopenable, fails_from_the_start_without_reaching_the_end) {
     text_file file(GetParam().make(dir));
     EXPECT_TRUE(file.fail());
     EXPECT_FALSE(file.eof());
-    char byte = 'x';
-    EXPECT_FALSE(file.get(byte));
     byte_counts counts{};
     counts[65] = 7;
     file.count_rest(counts);
@@ -177,7 +160,7 @@ TEST(text_file_name, is_given_to_the_system_byte_for_byte) {
     for (const auto& [name, text] : {std::pair{utf8_name, "utf"}, std::pair{cp852_name, "dos"}}) {
         text_file file((dir.path().string() + "/") + name);
         ASSERT_FALSE(file.fail()) << text;
-        EXPECT_EQ(read_with_get(file), text);
+        EXPECT_EQ(counted(file), counts_of(text));
     }
 }
 
@@ -192,20 +175,11 @@ TEST(text_file_name, holding_a_zero_byte_opens_nothing) {
 // The system's memory file of this process claims to be a regular file, but nothing is
 // mapped at its offset 0, so reading there is a real I/O error.
 TEST(text_file_read_error, fails_without_reaching_the_end) {
-    for (const bool by_count_rest : {false, true}) {
-        text_file file("/proc/self/mem");
-        if (file.fail()) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
-        byte_counts counts{};
-        if (by_count_rest) {
-            file.count_rest(counts);
-        } else {
-            char byte = 0;
-            EXPECT_FALSE(file.get(byte));
-        }
-        EXPECT_EQ(counts, byte_counts{});
-        EXPECT_TRUE(file.fail());
-        EXPECT_FALSE(file.eof());
-    }
+    text_file file("/proc/self/mem");
+    if (file.fail()) GTEST_SKIP() << "/proc/self/mem cannot be opened here";
+    EXPECT_EQ(counted(file), byte_counts{});
+    EXPECT_TRUE(file.fail());
+    EXPECT_FALSE(file.eof());
 }
 
 // Files of the process table say their size is 0 and still hold data.
@@ -238,33 +212,23 @@ protected:
 TEST_P(text_file_changed, is_counted_up_to_the_size_it_had_on_opening_or_as_far_as_it_goes) {
     const std::size_t opened_size = 100000;
     const std::string name = dir.write("f.txt", std::string(opened_size, 'a'));
-    for (const bool by_count_rest : {false, true}) {
-        SCOPED_TRACE(by_count_rest ? "count_rest" : "get");
-        text_file_options options = with_block(4096);
-        options.threads = GetParam().threads;
-        options.min_part_size = 1;
-        if (GetParam().from_disk) read_from_disk(options);
-        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(opened_size)), 0);  // as written
-        text_file file(name, options);
-        ASSERT_FALSE(file.fail());
-        if (GetParam().size_after > opened_size) {
-            std::ofstream grow(name, std::ios::binary | std::ios::app);
-            grow << std::string(GetParam().size_after - opened_size, 'b');
-        } else {
-            ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(GetParam().size_after)), 0);
-        }
-        byte_counts counts{};
-        if (by_count_rest) {
-            file.count_rest(counts);
-        } else {
-            counts = counts_of(read_with_get(file));
-        }
-        byte_counts expected{};
-        expected['a'] = static_cast<std::int64_t>(std::min(opened_size, GetParam().size_after));
-        EXPECT_EQ(counts, expected);
-        EXPECT_TRUE(file.eof());
-        EXPECT_EQ(file.cut_short(), GetParam().size_after < opened_size);
+    text_file_options options = with_block(4096);
+    options.threads = GetParam().threads;
+    options.min_part_size = 1;
+    if (GetParam().from_disk) read_from_disk(options);
+    text_file file(name, options);
+    ASSERT_FALSE(file.fail());
+    if (GetParam().size_after > opened_size) {
+        std::ofstream grow(name, std::ios::binary | std::ios::app);
+        grow << std::string(GetParam().size_after - opened_size, 'b');
+    } else {
+        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(GetParam().size_after)), 0);
     }
+    byte_counts expected{};
+    expected['a'] = static_cast<std::int64_t>(std::min(opened_size, GetParam().size_after));
+    EXPECT_EQ(counted(file), expected);
+    EXPECT_TRUE(file.eof());
+    EXPECT_EQ(file.cut_short(), GetParam().size_after < opened_size);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, text_file_changed,

@@ -7,6 +7,7 @@
 #include "console/input/line_echo.h"
 #include "console/input/standard_input.h"
 #include "console/screen_model.h"
+#include "console/screen_presenter.h"
 #include "system/process_end.h"
 
 namespace console {
@@ -15,6 +16,7 @@ namespace {
 struct console_state {
     screen_model model;
     device* shown_on = nullptr;
+    screen_presenter presenter;  // what shown_on shows
     byte_source* standard_input = nullptr;
     std::optional<word_reader> words;
     std::optional<std::uint8_t> scan_code;  // the second code of a key without a character
@@ -25,13 +27,15 @@ console_state& state() {
     return s;
 }
 
-// The attached device, with the bells written since it was last called; null without one.
+// The attached device, the bells written since it was last called kept for the next time the
+// screen is shown; null without one.
 device* ready_device() {
     console_state& s = state();
-    if (s.shown_on)
-        if (const int bells = s.model.take_bells()) s.shown_on->ring(bells);
+    if (s.shown_on) s.presenter.add_bells(s.model.take_bells());
     return s.shown_on;
 }
+
+void present(device& d) { state().presenter.present(d, state().model); }
 
 // The standard input's sources reach the device through the console, which rings the bells
 // written meanwhile and holds the end of the program.
@@ -51,13 +55,12 @@ key_source& keys() {
 
 const screen_model& screen() { return state().model; }
 
-const screen_model* device::bound_screen() const { return state().shown_on == this ? &state().model : nullptr; }
-
 screen_model& model() { return state().model; }
 
 void attach(device* shown_on, byte_source* standard_input, const text::character_set& names) {
     console_state& s = state();
     s.shown_on = shown_on;
+    s.presenter = {};
     s.standard_input = standard_input;
     s.scan_code.reset();
     s.words.reset();
@@ -74,7 +77,7 @@ void end_if_asked(device& d) {
 }  // namespace
 
 void refresh() {
-    if (device* d = ready_device()) d->present();
+    if (device* d = ready_device()) present(*d);
 }
 
 std::optional<zk_system::exit_status> check_for_end() {
@@ -83,7 +86,7 @@ std::optional<zk_system::exit_status> check_for_end() {
     // Work goes on between two waits: keys typed meanwhile stay for the key reads after it,
     // but a Ctrl-C ends it.
     d->take_input(-1, input_wait::not_at_all, ctrl_c_key::ends);
-    d->present();
+    present(*d);
     return d->ending();
 }
 
@@ -100,7 +103,7 @@ key read_key() {
         // changes again at once, and a paste would otherwise cost a frame for every key. The
         // screen is shown, and the end answered, whenever the keys run out.
         if (const auto k = d->next_key()) return *k;
-        d->present();
+        present(*d);
         end_if_asked(*d);
         // Where the program reads keys, Ctrl-C is one of them.
         d->take_input(-1, input_wait::until_input, ctrl_c_key::is_a_key);
@@ -111,7 +114,7 @@ void wait_readable(int fd) {
     device* d = ready_device();
     if (!d) return;
     for (;;) {
-        d->present();
+        present(*d);
         end_if_asked(*d);
         // Keys typed meanwhile are kept for later key reads; a Ctrl-C ends the program.
         if (d->take_input(fd, input_wait::until_input, ctrl_c_key::ends)) return;

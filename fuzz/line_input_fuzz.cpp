@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/console_services.h"
 #include "console/device.h"
 #include "console/input/standard_input.h"
@@ -58,13 +59,20 @@ public:
     fake_keyboard(FuzzedDataProvider& keys, const console::screen_model& before)
         : keys_(keys), before_(before), row_(before.cursor_row()), first_column_(before.cursor_column()) {}
 
-    void present() override {}
+    std::optional<console::window_size> measure() override { return console::window_size{}; }
+    void clear() override {}
+    void show_text(std::string_view) override {}
+    void write_run(int, int, std::span<const console::cell>) override {}
+    void place_cursor(int, int) override {}
     void ring(int) override {}
+    void prompt_lands(console::prompt_place, int) override {}
+    void show() override {}
     // Every key read is given at once, a Ctrl-Z once the data is used up: nothing waits.
     bool take_input(int, console::input_wait, console::ctrl_c_key) override {
         FUZZ_CHECK(false, "the line input waited");
         return false;
     }
+    std::string_view window_name() const override { return "terminala"; }
     std::optional<zk_system::exit_status> ending() const override { return std::nullopt; }
     [[noreturn]] void end_program(zk_system::exit_status status) override {
         FUZZ_CHECK(ctrl_c_typed_ && status == zk_system::exit_status::interrupted,
@@ -73,7 +81,7 @@ public:
     }
 
     std::optional<console::key> next_key() override {
-        const console::screen_model& model = *bound_screen();
+        const console::screen_model& model = console::screen();
         if (at_line_start_) {
             line_start_ = model.cursor_column();
             line_.clear();

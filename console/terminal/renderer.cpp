@@ -1,6 +1,5 @@
 #include "console/terminal/renderer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -22,39 +21,31 @@ renderer::renderer(const terminal_controls& controls, const screen_glyphs& glyph
       plain_colours_(plain_colours(controls)),
       uses_line_drawing_(glyphs.uses_line_drawing()) {}
 
-std::string renderer::frame(const screen_model& model) {
-    std::string out;
-    const bool repaint = !shown_.known();
-    if (repaint) {
-        // Wrapping off, so that the last cell never scrolls; the clear in black, so that a
-        // larger terminal shows black beyond the screen whatever its theme.
-        out += controls_.wrap_off;
-        out += controls_.cursor_hidden;
-        out += plain_colours_;
-        out += controls_.clear;
-        if (uses_line_drawing_) out += controls_.line_drawing_enable;
-        foreground_ = 7;
-        background_ = 0;
-        bold_ = false;
-        reverse_ = false;
-        line_drawing_ = line_drawing_state::unknown;
-        cursor_column_ = 0;
-    }
-    shown_.bring_up_to(model, first_row_, [&](int column, int row, std::span<const cell> run) {
-        if (out.empty()) out += controls_.cursor_hidden;
-        for (const cell& c : run) put_cell(out, column++, row, c);
-    });
-    const bool drew = !out.empty();
-    // A cursor on a row not shown waits at the top of those shown.
-    move_to(out, model.cursor_column(), std::max(model.cursor_row(), first_row_));
-    if (drew) out += controls_.cursor_shown;
-    return out;
+void renderer::clear(std::string& out) {
+    // Wrapping off, so that the last cell never scrolls; the clear in black, so that a
+    // larger terminal shows black beyond the screen whatever its theme.
+    out += controls_.wrap_off;
+    out += controls_.cursor_hidden;
+    out += plain_colours_;
+    out += controls_.clear;
+    if (uses_line_drawing_) out += controls_.line_drawing_enable;
+    foreground_ = 7;
+    background_ = 0;
+    bold_ = false;
+    reverse_ = false;
+    line_drawing_ = line_drawing_state::unknown;
+    cursor_column_ = 0;
 }
 
-void renderer::show_from_row(int first_row) {
-    if (first_row == first_row_) return;
-    first_row_ = first_row;
-    invalidate();
+void renderer::write_run(std::string& out, int column, int row, std::span<const cell> cells) {
+    if (out.empty()) out += controls_.cursor_hidden;
+    for (const cell& c : cells) put_cell(out, column++, row, c);
+}
+
+void renderer::place_cursor(std::string& out, int column, int row) {
+    const bool drew = !out.empty();
+    move_to(out, column, row);
+    if (drew) out += controls_.cursor_shown;
 }
 
 void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
@@ -70,7 +61,7 @@ void renderer::put_cell(std::string& out, int column, int row, const cell& c) {
 
 void renderer::move_to(std::string& out, int column, int row) {
     if (column == cursor_column_ && row == cursor_row_) return;
-    out += controls_.move_to(column, terminal_row(row));
+    out += controls_.move_to(column, row);
     cursor_column_ = column;
     cursor_row_ = row;
 }

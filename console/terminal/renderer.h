@@ -1,11 +1,12 @@
-// Brings a terminal from what it shows to what the screen model holds, sending the runs of
-// cells that differ (shown_cells), then places the visible cursor at the model's cursor.
+// The bytes that clear a terminal, write runs of cells on it and place its visible cursor,
+// each cell in the terminal's colours and glyphs, moving its cursor and changing its colours
+// only where they are not already right.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "console/screen_model.h"
-#include "console/shown_cells.h"
 #include "console/terminal/screen_glyphs.h"
 #include "console/terminal/terminal_controls.h"
 
@@ -17,18 +18,13 @@ public:
     // default the built-in ANSI sequences and UTF-8.
     explicit renderer(const terminal_controls& controls = ansi_controls(), const screen_glyphs& glyphs = utf8_glyphs());
 
-    // The bytes that update the terminal to `model`, and the model as now shown. The first
-    // frame, and the first after invalidate(), repaints every cell.
-    std::string frame(const screen_model& model);
-    // The terminal's content is unknown (a resize, a notice drawn over it).
-    void invalidate() { shown_.forget(); }
-    // The screen's rows from `first_row` on are shown, from the terminal's first row down
-    // (window_fit.h); a change repaints.
-    void show_from_row(int first_row);
-    // The terminal's row that shows the screen's `row`.
-    int terminal_row(int row) const { return row - first_row_ + 1; }
-    // What the terminal shows.
-    const shown_cells& shown() const { return shown_; }
+    // Appended to `out`, the bytes of one frame: the terminal blank, light grey on black,
+    // its wrapping off and its cursor hidden; a run of cells at (column, row) of the
+    // terminal, the cursor hidden first where nothing else is in `out`; the cursor to
+    // (column, row), and shown again where `out` drew anything.
+    void clear(std::string& out);
+    void write_run(std::string& out, int column, int row, std::span<const cell> cells);
+    void place_cursor(std::string& out, int column, int row);
     // Some glyphs are drawn from the terminal's line-drawing set.
     bool uses_line_drawing() const { return uses_line_drawing_; }
 
@@ -45,8 +41,6 @@ private:
     const std::string plain_colours_;
     const bool uses_line_drawing_;
 
-    shown_cells shown_;
-    int first_row_ = 1;
     // Where the terminal's cursor is (0 when unknown), which colours it writes in (-1 when
     // unknown), whether in bold or reverse video, and whether in its line-drawing set.
     int cursor_column_ = 0;

@@ -17,8 +17,6 @@
 #include <utility>
 
 #include "console/key_codes.h"
-#include "console/shown_cells.h"
-#include "console/small_window_notice.h"
 #include "console/window_fit.h"
 #include "console/terminal/terminfo_controls.h"
 #include "console/terminal/user_environment.h"
@@ -81,10 +79,9 @@ std::size_t text_columns(std::string_view utf8) {
     return n;
 }
 
-// The notice, word-wrapped to `columns`, a word longer than a line cut where it must be; in
-// UTF-8.
-std::string small_terminal_notice(int columns, int rows) {
-    const std::string text = small_window_notice("terminala", columns, rows);
+// `text` word-wrapped to `columns`, a word longer than a line cut where it must be; in UTF-8.
+// The terminal's own wrapping is off, so that the screen's last cell never scrolls.
+std::string wrapped(std::string_view text, int columns) {
     const std::size_t width = columns > 0 ? static_cast<std::size_t>(columns) : text.size();
     std::string out;
     std::size_t line_columns = 0;
@@ -216,7 +213,7 @@ bool terminal::take() {
     held_ = true;
     // A program before, or a binary file shown, may have left it in another character set.
     write_all(controls_.text_sets);
-    measure();
+    measure_window();
     repaint_ = true;
     return true;
 }
@@ -228,17 +225,14 @@ bool terminal::set_settings(const termios& settings) const {
 }
 
 std::string terminal::restoring_sequence() const {
-    // The last screen stays where it was drawn: the shell's prompt takes its last row when
-    // that is blank, and starts on a fresh line below it otherwise.
     std::string out = controls_.attributes_off + controls_.cursor_shown + controls_.wrap_on;
     if (renderer_.uses_line_drawing()) out += controls_.line_drawing_off;
-    const int last_row = renderer_.terminal_row(screen_height);
-    switch (where_the_prompt_lands(renderer_.shown(), showing_notice_)) {
+    switch (prompt_) {
         case prompt_place::fresh_line: return out + "\r\n";
-        case prompt_place::start_of_last_row: return out + controls_.move_to(1, last_row);
+        case prompt_place::start_of_last_row: return out + controls_.move_to(1, last_row_);
         case prompt_place::fresh_line_after_last_cell: break;
     }
-    return out + controls_.move_to(screen_width, last_row) + "\r\n";
+    return out + controls_.move_to(screen_width, last_row_) + "\r\n";
 }
 
 void terminal::restore() {
@@ -251,12 +245,6 @@ void terminal::restore() {
     signal_watch::disarm();
 }
 
-void terminal::show_notice(bool shown) {
-    if (shown == showing_notice_) return;
-    showing_notice_ = shown;
-    if (held_) signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
-}
-
 void terminal::end_program(zk_system::exit_status status) {
     restore();
     // The first reason stands; a terminal that went away while it was given back is one.
@@ -266,8 +254,6 @@ void terminal::end_program(zk_system::exit_status status) {
 }
 
 void terminal::end_with(zk_system::exit_status status) { ending_.ask(status); }
-
-
 
 void terminal::write_all(std::string_view bytes) {
     while (!bytes.empty() && !output_gone_) {
@@ -288,7 +274,7 @@ void terminal::write_all(std::string_view bytes) {
     }
 }
 
-void terminal::measure() {
+void terminal::measure_window() {
     winsize size{};
     if (::ioctl(output_fd_, TIOCGWINSZ, &size) != 0 && ::ioctl(input_fd_, TIOCGWINSZ, &size) != 0) size = {};
     columns_ = size.ws_col;
@@ -308,7 +294,7 @@ void terminal::answer_signals() {
         bool continued = false;
         while (const auto sig = signal_watch::take()) {
             if (*sig == SIGWINCH) {
-                measure();
+                measure_window();
                 repaint_ = true;
             } else if (*sig == SIGTSTP) {
                 restore();
@@ -333,33 +319,33 @@ void terminal::answer_signals() {
     }
 }
 
-void terminal::present() {
+std::optional<window_size> terminal::measure() {
     answer_signals();
-    const screen_model* model = bound_screen();
-    if (!held_ || !model) return;
-    const std::optional<int> first_row = first_row_shown();
-    if (!first_row) {
-        bells_ = 0;  // nobody sees what they would be for
-        if (!showing_notice_ || repaint_) {
-            write_all(clear_screen(controls_) + characters_.from_utf8(small_terminal_notice(columns_, rows_)));
-            show_notice(true);
-            repaint_ = false;
-            renderer_.invalidate();
-        }
-        return;
-    }
-    if (showing_notice_ || repaint_) {
-        renderer_.invalidate();  // its full repaint clears the terminal first
-        show_notice(false);
-        repaint_ = false;
-    }
-    renderer_.show_from_row(*first_row);
-    std::string out = renderer_.frame(*model);
-    out.append(static_cast<std::size_t>(std::exchange(bells_, 0)), '\a');
-    // Whether the last row is blank decides where a crash leaves the cursor: prepared for
-    // the frame before the terminal can show it.
+    if (!held_) return std::nullopt;
+    return window_size{columns_, rows_, std::exchange(repaint_, false)};
+}
+
+void terminal::clear() { renderer_.clear(out_); }
+
+void terminal::show_text(std::string_view utf8) {
+    out_ += clear_screen(controls_) + characters_.from_utf8(wrapped(utf8, columns_));
+}
+
+void terminal::write_run(int column, int row, std::span<const cell> cells) { renderer_.write_run(out_, column, row, cells); }
+
+void terminal::place_cursor(int column, int row) { renderer_.place_cursor(out_, column, row); }
+
+void terminal::prompt_lands(prompt_place where, int last_row) {
+    prompt_ = where;
+    last_row_ = last_row;
+}
+
+void terminal::show() {
+    // Where the prompt lands decides where a crash leaves the cursor: prepared for what is
+    // written before the terminal can show it.
     signal_watch::arm(input_fd_, saved_->settings, output_fd_, restoring_sequence());
-    write_all(out);
+    write_all(out_);
+    out_.clear();
 }
 
 bool terminal::wait_for_input(int other_fd, bool ctrl_c_ends) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,12 +34,19 @@ public:
     terminal(const terminal&) = delete;
     terminal& operator=(const terminal&) = delete;
 
-    void present() override;
-    void ring(int bells) override { bells_ += bells; }
+    std::optional<window_size> measure() override;
+    void clear() override;
+    void show_text(std::string_view utf8) override;
+    void write_run(int column, int row, std::span<const cell> cells) override;
+    void place_cursor(int column, int row) override;
+    void ring(int bells) override { out_.append(static_cast<std::size_t>(bells), '\a'); }
+    void prompt_lands(prompt_place where, int last_row) override;
+    void show() override;
     std::optional<key> next_key() override;
     bool take_input(int fd, input_wait wait, ctrl_c_key ctrl_c) override;
     std::optional<zk_system::exit_status> ending() const override { return ending_.status(); }
     [[noreturn]] void end_program(zk_system::exit_status status) override;
+    std::string_view window_name() const override { return "terminala"; }
 
     // True when the standard input is this terminal (typed lines are then echoed).
     bool reads_standard_input() const { return input_fd_ == 0; }
@@ -72,10 +80,8 @@ private:
     void restore();
     // What restore() writes: the attributes off (the terminal's own colours, no bold), the
     // cursor shown, wrapping on, the line-drawing set left where it was used, and the cursor
-    // to the start of the screen's last row where that is blank, otherwise to its last cell
-    // (not while the notice is shown) and a fresh line.
+    // where the prompt is to land (prompt_lands).
     std::string restoring_sequence() const;
-    void show_notice(bool shown);
     // All of `bytes` to the terminal; a terminal that is gone asks for the end with a failure.
     void write_all(std::string_view bytes);
     // Signals noted by the handlers, without waiting: a resize is measured and marks the
@@ -93,7 +99,8 @@ private:
     // Under the notice, the keys decoded so far answered as window_fit.h says: dropped, but
     // for those that end the program.
     void answer_keys_under_notice();
-    void measure();
+    // The window's size into columns_ and rows_.
+    void measure_window();
     // The first of the screen's rows the terminal shows; none when it shows the notice.
     std::optional<int> first_row_shown() const;
     bool in_foreground() const;
@@ -114,11 +121,12 @@ private:
     const int escape_delay_ms_;
     int columns_ = 0;  // 0: the size is unknown, and taken as large enough
     int rows_ = 0;
-    bool repaint_ = false;         // the terminal's content is unknown: clear and draw in full
-    bool showing_notice_ = false;  // the terminal is too small and says so
-    bool held_ = false;            // in raw mode, showing the screen
+    bool repaint_ = false;  // the terminal's content is unknown: clear and draw in full
+    bool held_ = false;     // in raw mode, showing the screen
     bool output_gone_ = false;
-    int bells_ = 0;                // rung at the next present
+    std::string out_;  // written since the last show()
+    prompt_place prompt_ = prompt_place::fresh_line_after_last_cell;
+    int last_row_ = screen_height;  // the terminal's row that shows the screen's last
     program_ending ending_;
 };
 

@@ -11,10 +11,10 @@
 #include <span>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "console/cell_glyph.h"
 #include "console/key_codes.h"
-#include "console/small_window_notice.h"
 #include "console/window_fit.h"
 #include "console/windows/control_events.h"
 #include "messages/catalogue.h"
@@ -122,7 +122,7 @@ console_window::console_window(std::unique_ptr<console_state> state) : state_(st
     held_ = true;
     held_console = state_.get();
     previous_crash_filter = SetUnhandledExceptionFilter(give_back_on_crash);
-    measure();
+    measure_window();
 }
 
 console_window::~console_window() {
@@ -137,11 +137,11 @@ void console_window::restore() {
     held_console = nullptr;
     const HANDLE output = state_->output;
     SetConsoleTextAttribute(output, state_->attributes);
-    switch (where_the_prompt_lands(shown_, showing_notice_)) {
+    switch (prompt_) {
         case prompt_place::fresh_line: write_text(output, L"\r\n"); break;
-        case prompt_place::start_of_last_row: place_cursor(1, screen_height); break;
+        case prompt_place::start_of_last_row: move_cursor(1, last_row_); break;
         case prompt_place::fresh_line_after_last_cell:
-            place_cursor(screen_width, screen_height);
+            move_cursor(screen_width, last_row_);
             write_text(output, L"\r\n");
             break;
     }
@@ -158,8 +158,7 @@ void console_window::end_program(zk_system::exit_status status) {
 
 void console_window::end_with(zk_system::exit_status status) { ending_.ask(status); }
 
-
-void console_window::measure() {
+void console_window::measure_window() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(state_->output, &info)) return;
     const SMALL_RECT& window = info.srWindow;
@@ -172,66 +171,57 @@ void console_window::measure() {
     rows_ = rows;
 }
 
-void console_window::place_cursor(int column, int row) {
+void console_window::move_cursor(int column, int row) {
     SetConsoleCursorPosition(state_->output,
-                             COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - first_row_)});
+                             COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)});
 }
 
+std::optional<window_size> console_window::measure() {
+    if (!held_) return std::nullopt;
+    return window_size{columns_, rows_, std::exchange(repaint_, false)};
+}
 
-void console_window::show_notice() {
+void console_window::clear() {
     const HANDLE output = state_->output;
-    place_cursor(1, 1);
-    write_text(output, wide(small_window_notice("konsoli", columns_, rows_)));
+    for (int row = 0; row < rows_; ++row) {
+        const COORD start{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + row)};
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(output, L' ', static_cast<DWORD>(columns_), start, &done);
+        FillConsoleOutputAttribute(output, plain_attributes, static_cast<DWORD>(columns_), start, &done);
+    }
+    cursor_column_ = cursor_row_ = 0;
 }
 
-void console_window::draw(const screen_model& screen) {
-    // Only the runs of cells that changed are written.
-    shown_.bring_up_to(screen, first_row_, [&](int column, int row, std::span<const cell> run) {
-        std::array<CHAR_INFO, screen_width> cells{};
-        std::transform(run.begin(), run.end(), cells.begin(), console_cell);
-        const auto left = static_cast<SHORT>(left_ + column - 1);
-        const auto top = static_cast<SHORT>(top_ + row - first_row_);
-        SMALL_RECT region{left, top, static_cast<SHORT>(left + static_cast<SHORT>(run.size()) - 1), top};
-        WriteConsoleOutputW(state_->output, cells.data(), COORD{static_cast<SHORT>(run.size()), 1}, COORD{0, 0},
-                            &region);
-    });
-    // A cursor on a row not shown waits at the top of those shown.
-    const int column = std::clamp(screen.cursor_column(), 1, screen_width);
-    const int row = std::clamp(screen.cursor_row(), first_row_, screen_height);
-    if (column != cursor_column_ || row != cursor_row_) {
-        place_cursor(column, row);
-        cursor_column_ = column;
-        cursor_row_ = row;
-    }
+void console_window::show_text(std::string_view utf8) {
+    clear();
+    move_cursor(1, 1);
+    write_text(state_->output, wide(utf8));
 }
 
-void console_window::present() {
-    if (!held_) return;
-    const std::optional<int> first_row = first_row_shown(columns_, rows_);
-    if (repaint_ || showing_notice_ == first_row.has_value() || (first_row && *first_row != first_row_)) {
-        // What the window shows is unknown, or is to change from the screen to the notice or
-        // back: it is cleared first.
-        const HANDLE output = state_->output;
-        for (int row = 0; row < rows_; ++row) {
-            const COORD start{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + row)};
-            DWORD done = 0;
-            FillConsoleOutputCharacterW(output, L' ', static_cast<DWORD>(columns_), start, &done);
-            FillConsoleOutputAttribute(output, plain_attributes, static_cast<DWORD>(columns_), start, &done);
-        }
-        repaint_ = false;
-        shown_.forget();
-        cursor_column_ = cursor_row_ = 0;
-        showing_notice_ = !first_row;
-        if (first_row) first_row_ = *first_row;
-        if (showing_notice_) show_notice();
-    }
-    if (showing_notice_) {
-        bells_ = 0;  // nobody sees what they would be for
-        return;
-    }
-    if (const screen_model* screen = bound_screen()) draw(*screen);
-    if (bells_ > 0) write_text(state_->output, std::wstring(static_cast<std::size_t>(bells_), L'\a'));
-    bells_ = 0;
+void console_window::write_run(int column, int row, std::span<const cell> cells) {
+    std::array<CHAR_INFO, screen_width> written{};
+    std::transform(cells.begin(), cells.end(), written.begin(), console_cell);
+    const auto left = static_cast<SHORT>(left_ + column - 1);
+    const auto top = static_cast<SHORT>(top_ + row - 1);
+    SMALL_RECT region{left, top, static_cast<SHORT>(left + static_cast<SHORT>(cells.size()) - 1), top};
+    WriteConsoleOutputW(state_->output, written.data(), COORD{static_cast<SHORT>(cells.size()), 1}, COORD{0, 0},
+                        &region);
+}
+
+void console_window::place_cursor(int column, int row) {
+    if (column == cursor_column_ && row == cursor_row_) return;
+    move_cursor(column, row);
+    cursor_column_ = column;
+    cursor_row_ = row;
+}
+
+void console_window::ring(int bells) {
+    write_text(state_->output, std::wstring(static_cast<std::size_t>(bells), L'\a'));
+}
+
+void console_window::prompt_lands(prompt_place where, int last_row) {
+    prompt_ = where;
+    last_row_ = last_row;
 }
 
 void console_window::take_key(const key& k, bool ctrl_c_ends) {
@@ -263,7 +253,7 @@ void console_window::take_records(bool ctrl_c_ends) {
         for (DWORD i = 0; i < got; ++i) {
             const INPUT_RECORD& record = records[i];
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-                measure();
+                measure_window();
             } else if (record.EventType == KEY_EVENT) {
                 const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
                 const std::optional<key> k = keys_typed_.read(console_key_event{

@@ -6,7 +6,9 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "console/device.h"
 #include "console/program_ending.h"
@@ -24,12 +26,19 @@ public:
     static zk_system::result<std::unique_ptr<console_window>, std::string> open();
     ~console_window() override;  // gives the console back as it was found
 
-    void present() override;
-    void ring(int bells) override { bells_ += bells; }
+    std::optional<window_size> measure() override;
+    void clear() override;
+    void show_text(std::string_view utf8) override;
+    void write_run(int column, int row, std::span<const cell> cells) override;
+    void place_cursor(int column, int row) override;
+    void ring(int bells) override;
+    void prompt_lands(prompt_place where, int last_row) override;
+    void show() override {}  // every call wrote at once
     std::optional<key> next_key() override;
     bool take_input(int fd, input_wait wait, ctrl_c_key ctrl_c) override;
     std::optional<zk_system::exit_status> ending() const override { return ending_.status(); }
     [[noreturn]] void end_program(zk_system::exit_status status) override;
+    std::string_view window_name() const override { return "konsoli"; }
 
     // True when the standard input is this console (typed lines are then echoed).
     bool reads_standard_input() const { return reads_standard_input_; }
@@ -44,32 +53,29 @@ private:
     void end_with(zk_system::exit_status status);
     // The window's place in the screen buffer and its size; a change marks the screen for a
     // full repaint.
-    void measure();
-    // The console's cursor to (column, row) of the screen, 1-based.
-    void place_cursor(int column, int row);
+    void measure_window();
+    // The console's cursor to (column, row) of the window, 1-based, whether or not it is
+    // there already.
+    void move_cursor(int column, int row);
     // Waits up to `timeout_ms` (-1: as long as it takes) for input records and control
     // events, and takes what has come. Where `ctrl_c_ends`, a Ctrl-C asks for the end.
     void wait_for_input(int timeout_ms, bool ctrl_c_ends);
     void take_records(bool ctrl_c_ends);
     void take_key(const key& k, bool ctrl_c_ends);
-    void show_notice();
-    void draw(const screen_model& screen);
 
     std::unique_ptr<console_state> state_;
     console_key_reader keys_typed_;
     std::deque<key> keys_;
-    shown_cells shown_;
-    int first_row_ = 1;  // the screen's row the window's first shows (window_fit.h)
     int cursor_column_ = 0;  // where the console's cursor was put, 0 when unknown
     int cursor_row_ = 0;
     int left_ = 0;  // the window's top-left cell in the screen buffer, 0-based
     int top_ = 0;
     int columns_ = 0;
     int rows_ = 0;
-    int bells_ = 0;
-    bool repaint_ = true;          // the window's content is unknown: clear it and draw in full
-    bool showing_notice_ = false;  // the window is too small and says so
-    bool held_ = false;            // in the program's modes, showing the screen
+    bool repaint_ = true;  // the window's content is unknown: clear it and draw in full
+    bool held_ = false;    // in the program's modes, showing the screen
+    prompt_place prompt_ = prompt_place::fresh_line_after_last_cell;
+    int last_row_ = screen_height;  // the window's row that shows the screen's last
     bool reads_standard_input_ = false;
     program_ending ending_;
 };

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/screen_model.h"
+#include "console/screen_presenter.h"
+#include "console/shown_cells.h"
 #include "tests/support/vterm_screen.h"
 
 namespace console {
@@ -15,6 +19,35 @@ namespace {
 
 using test_support::expect_same;
 using test_support::vterm_screen;
+
+// The renderer's bytes for frames as the console draws them (screen_presenter.h), on a
+// terminal as large as the screen.
+class rendered_terminal {
+public:
+    explicit rendered_terminal(const terminal_controls& controls = ansi_controls(),
+                               const screen_glyphs& glyphs = utf8_glyphs())
+        : renderer_(controls, glyphs) {}
+
+    // The bytes that update the terminal to `model`; the first frame, and the first after
+    // invalidate(), repaints every cell.
+    std::string frame(const screen_model& model) {
+        draw_screen(shown_, model, 1, *this);
+        return std::exchange(out_, {});
+    }
+    void invalidate() { shown_.forget(); }
+    const shown_cells& shown() const { return shown_; }
+    bool uses_line_drawing() const { return renderer_.uses_line_drawing(); }
+
+    // The raw work draw_screen asks for.
+    void clear() { renderer_.clear(out_); }
+    void write_run(int column, int row, std::span<const cell> cells) { renderer_.write_run(out_, column, row, cells); }
+    void place_cursor(int column, int row) { renderer_.place_cursor(out_, column, row); }
+
+private:
+    renderer renderer_;
+    shown_cells shown_;
+    std::string out_;
+};
 
 // Puts one byte at a screen position in the given colours, leaving the window whole.
 void paint(screen_model& model, int column, int row, std::uint8_t byte, int foreground, int background) {
@@ -58,7 +91,7 @@ protected:
     }
 
     screen_model model_;
-    renderer renderer_;
+    rendered_terminal renderer_;
     vterm_screen screen_;
 };
 
@@ -135,7 +168,7 @@ TEST_F(renderer_on_a_terminal, changes_send_only_the_difference) {
         SCOPED_TRACE(c.name);
         screen_model model;
         fill_with_every_byte_and_colour(model);
-        renderer r;
+        rendered_terminal r;
         vterm_screen screen;
         screen.feed(r.frame(model));
         c.change(model);
@@ -180,7 +213,7 @@ TEST(renderer_on_a_larger_terminal, shows_the_screen_at_the_top_left_and_black_b
     for (int row = 1; row <= 30; ++row) screen.feed(std::string(100, '.'));
     screen_model model;
     fill_with_every_byte_and_colour(model);
-    renderer r;
+    rendered_terminal r;
     screen.feed(r.frame(model));
     EXPECT_TRUE(expect_same(model, screen));
     EXPECT_EQ(screen.scrolled_lines(), 0);
@@ -334,7 +367,7 @@ TEST(renderer_on_other_terminals, shows_every_byte_in_every_colour_pair_and_ever
         SCOPED_TRACE(c.name);
         screen_model model;
         fill_with_every_byte_and_colour(model);
-        renderer r(c.controls);
+        rendered_terminal r(c.controls);
         vterm_screen screen;
         std::string bytes = r.frame(model);
         screen.feed(bytes);
@@ -357,7 +390,7 @@ TEST(renderer_on_other_terminals, shows_coloured_backgrounds_in_reverse_video_wi
     screen_model model;
     fill_with_every_byte_and_colour(model);
     const terminal_controls controls = no_colours();
-    renderer r(controls);
+    rendered_terminal r(controls);
     vterm_screen screen;
     screen.feed(r.frame(model));
     for (int column = 1; column <= 16; ++column) paint(model, column, 3, 'x', 16 - column, column % 3 ? 7 : 0);
@@ -381,7 +414,7 @@ TEST(renderer_on_other_terminals, draws_frames_from_the_line_drawing_set_and_its
     const terminal_controls controls = shifted_line_drawing();
     const text::character_set latin_2 = text::character_set::named("ISO-8859-2");
     const screen_glyphs glyphs(latin_2, controls);
-    renderer r(controls, glyphs);
+    rendered_terminal r(controls, glyphs);
     ASSERT_TRUE(r.uses_line_drawing());
     screen_model model;
     paint(model, 1, 1, 0xDA, 15, 0);

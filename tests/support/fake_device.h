@@ -1,9 +1,10 @@
-// A device for tests: keys come from a script, showing the screen is only counted, waiting
-// for the standard input does nothing, and ending the program throws so a test can see it.
+// A device for tests: keys come from a script, what is shown is only counted, waiting for
+// the standard input does nothing, and ending the program throws so a test can see it.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -34,14 +35,21 @@ public:
 
     std::size_t keys_left() const { return keys_.size(); }
     int keys_read() const { return keys_read_; }
-    int presents() const { return presents_; }  // present() calls
     int waits() const { return waits_; }
-    int bells() const { return bells_; }  // handed to it so far
-    // The screen the console bound it to; null when detached.
-    const console::screen_model* shown() const { return bound_screen(); }
+    int bells() const { return bells_; }  // rung so far
+    int runs() const { return runs_; }    // runs of cells written so far
+    int notices() const { return notices_; }
+    // The window's size from now on; by default 0 x 0, one that cannot tell.
+    void resize(int columns, int rows) { size_ = {columns, rows}; }
 
-    void present() override { ++presents_; }
+    std::optional<console::window_size> measure() override { return size_; }
+    void clear() override {}
+    void show_text(std::string_view) override { ++notices_; }
+    void write_run(int, int, std::span<const console::cell>) override { ++runs_; }
+    void place_cursor(int, int) override {}
     void ring(int bells) override { bells_ += bells; }
+    void prompt_lands(console::prompt_place, int) override {}
+    void show() override {}
     // The next key of the script; a key read past its end throws keys_exhausted.
     std::optional<console::key> next_key() override;
     // A wait is counted, and the descriptor taken as readable at once.
@@ -52,13 +60,16 @@ public:
     }
     std::optional<zk_system::exit_status> ending() const override { return std::nullopt; }
     [[noreturn]] void end_program(zk_system::exit_status status) override { throw program_terminated{status}; }
+    std::string_view window_name() const override { return "terminala"; }
 
 private:
     std::deque<console::key> keys_;
     int keys_read_ = 0;
-    int presents_ = 0;
+    console::window_size size_;
     int waits_ = 0;
     int bells_ = 0;
+    int runs_ = 0;
+    int notices_ = 0;
 };
 
 // A fake device attached to the console, on a fresh screen, for as long as this lives; no

@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr std::uint8_t ctrl_c = 3, backspace = 8, tab = 9, enter = 13, ctrl_z = 26, del = 127;
+constexpr std::uint8_t ctrl_c = 3, backspace = 8, tab = 9, line_feed = 10, enter = 13, ctrl_z = 26, del = 127;
+// The kill and word-erase characters a line is edited with where the device names none.
+constexpr std::uint8_t kill = 0x15, word_erase = 0x17;
 constexpr std::uint8_t extended_marker = 0xE0;  // in the fuzz data: the next byte is a scan code
 
 // end_program() leaves the reading through this, as the program's end would.
@@ -155,7 +157,13 @@ private:
             line_ += ' ';  // shown as a blank, and whitespace between words as a blank is
         } else if (k.code == backspace || k.code == del) {
             if (!line_.empty()) line_.pop_back();
-        } else if (k.code == enter) {
+        } else if (k.code == kill) {
+            line_.clear();
+        } else if (k.code == word_erase) {
+            // The blanks before the cursor, then the word before them.
+            while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+            while (!line_.empty() && line_.back() != ' ') line_.pop_back();
+        } else if (k.code == enter || k.code == line_feed) {
             text_ += line_ + '\n';
             at_line_start_ = true;
         } else if (k.code == ctrl_z) {

@@ -14,6 +14,7 @@ namespace {
 struct work_without_memory {
     work_without_memory() = default;
     work_without_memory(const work_without_memory&) = delete;
+    // NOLINTNEXTLINE(performance-noexcept-move-constructor): throwing is what it is for
     [[noreturn]] work_without_memory(work_without_memory&&) { throw std::bad_alloc(); }
     work_without_memory& operator=(const work_without_memory&) = delete;
     work_without_memory& operator=(work_without_memory&&) = delete;

@@ -92,7 +92,7 @@ TEST(shown_cells, places_the_prompt_by_the_last_row_shown) {
 
 TEST(window_fit, shows_the_screen_from_row_1_or_2_or_not_at_all) {
     const struct {
-        int columns, rows;
+        int columns = 0, rows = 0;
         std::optional<int> first_row;
     } cases[] = {
         {80, 25, 1}, {200, 60, 1}, {0, 0, 1},  // a size the device cannot tell
@@ -106,7 +106,7 @@ TEST(window_fit, shows_the_screen_from_row_1_or_2_or_not_at_all) {
 TEST(window_fit, under_the_notice_only_ctrl_c_and_esc_end_the_program) {
     using zk_system::exit_status;
     const struct {
-        const char* what;
+        const char* what = "";
         key k;
         std::optional<exit_status> ending;
     } cases[] = {

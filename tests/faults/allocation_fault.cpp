@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): glibc's own name for it
 extern "C" void* __libc_malloc(std::size_t size);  // glibc's own, behind its malloc
 
 namespace {

@@ -92,7 +92,7 @@ TEST_F(windows_build, a_file_past_four_gibibytes_is_counted_to_its_end) {
 TEST_F(windows_build, the_end_of_a_pipe_ends_the_listing_of_the_standard_input) {
     const std::string system_pipe = "printf 'abc' | '" ZK_WINE "' '" ZK_WINDOWS_BINARY "' --list -";
     const std::vector<std::pair<std::string, std::vector<std::string>>> pipes = {
-        {"Windows' own", {ZK_WINE, ZK_WINDOWS_TOOLS "/pipe_writer.exe", "abc", ZK_WINDOWS_BINARY, "--list", "-"}},
+        {"Windows' own", {ZK_WINE, std::string(ZK_WINDOWS_TOOLS) + "/pipe_writer.exe", "abc", ZK_WINDOWS_BINARY, "--list", "-"}},
         {"the system's", {"/bin/sh", "-c", system_pipe}}};
     for (const auto& [what, command] : pipes) {
         const std::vector<std::string> arguments(command.begin() + 1, command.end());

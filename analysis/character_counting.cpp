@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "analysis/counting_kernel.h"
 #include "analysis/utf8_classes.h"
 #include "text/utf8_subparts.h"
 
@@ -128,71 +129,33 @@ void utf8_counter::count(std::span<const unsigned char> data) {
     count_body(bytes, size);
 }
 
-inline void utf8_counter::count_well_placed(const unsigned char* character) {
-    const unsigned char lead = character[0];
-    if (lead < 0xE0) {
-        ++two_byte_[(lead & 0x1Fu) << 6 | (character[1] & 0x3Fu)];
-        return;
-    }
-    // An overlong form or a surrogate: each of the three bytes a subpart.
-    if ((lead == 0xE0 && character[1] < 0xA0) || (lead == 0xED && character[1] > 0x9F)) {
-        invalid_ += 3;
-        return;
-    }
-    ++three_byte_slot((lead & 0x0Fu) << 12 | (character[1] & 0x3Fu) << 6 | (character[2] & 0x3Fu));
-}
-
-// In 64 bytes at a time the bytes past ASCII are classed (utf8_classes.h). Where every
-// continuation follows the lead it belongs to and no character takes 4 bytes, as in European
-// text, each lead is counted straight from its bytes; anything else, one character at a time.
+// The walk of the processor's kernel counts the well-formed groups of 64 bytes; a group it
+// leaves, and the data's last bytes, are counted one character at a time. The tables are
+// allocated where that finds a character for them, so the walk leaves groups past ASCII
+// until then.
 void utf8_counter::count_body(const unsigned char* data, std::size_t size) {
+    static utf8_walker* const walk = chosen_counting_kernel().walk_utf8;
     constexpr std::size_t group = 64;
-    constexpr std::size_t groups_a_piece = 64;
-    static utf8_classifier* const classify = chosen_utf8_classifier();
-    std::array<utf8_classes, groups_a_piece> pieces_classes;
+    std::array<std::uint64_t*, 16> three_byte{};
+    utf8_tables tables;
+    tables.three_byte = three_byte.data();
     std::size_t at = 0;  // where the next character begins
-    for (std::size_t piece = 0; piece + group <= size; piece += group * groups_a_piece) {
-        const std::size_t groups = std::min(groups_a_piece, (size - piece) / group);
-        classify(data + piece, groups, pieces_classes.data());
-        for (std::size_t g = 0; g < groups; ++g) {
-            const std::size_t start = piece + g * group;
-            if (at >= start + group) continue;
-            // The bytes of a character begun before the group are counted with it.
-            const std::uint64_t live = ~std::uint64_t{0} << (at - start);
-            const utf8_classes& classes = pieces_classes[g];
-            const std::uint64_t high = classes.high & live;
-            if (high == 0) {
-                at = start + group;
-                continue;
+    bool unfinished = false;
+    while (!unfinished && size - at >= group + 2) {
+        tables.two_byte = two_byte_.data();
+        tables.present = two_byte_.empty() ? 0 : utf8_tables::two_byte_present;
+        for (std::size_t lead = 0; lead < three_byte.size(); ++lead)
+            if (three_byte_[lead]) {
+                three_byte[lead] = three_byte_[lead]->data();
+                tables.present |= std::uint32_t{1} << lead;
             }
-            std::uint64_t leads = classes.leads & live;
-            const std::uint64_t three_byte = classes.three_byte & live;
-            const std::uint64_t continuations = high & ~leads;
-            if ((classes.four_byte & live) != 0 || (leads << 1 | three_byte << 2) != continuations) {
-                if (!count_each(data, at, start + group, size)) return;
-                continue;
-            }
-            // A character whose continuations are past the group is counted one by one.
-            const std::uint64_t crossing = (leads & std::uint64_t{1} << 63) | (three_byte & std::uint64_t{3} << 62);
-            leads &= ~crossing;
-            if (two_byte_.empty()) two_byte_.resize(two_byte_slots);
-            const unsigned char* const bytes = data + start;
-            if (three_byte == 0) {
-                // Most groups of European text: two-byte characters alone, one increment each.
-                for (; leads != 0; leads &= leads - 1) {
-                    const unsigned char* character = bytes + std::countr_zero(leads);
-                    ++two_byte_[(character[0] & 0x1Fu) << 6 | (character[1] & 0x3Fu)];
-                }
-            } else {
-                for (; leads != 0; leads &= leads - 1) count_well_placed(bytes + std::countr_zero(leads));
-            }
-            at = start + group;
-            if (crossing == 0) continue;
-            at = start + static_cast<std::size_t>(std::countr_zero(crossing));
-            if (!count_each(data, at, start + group, size)) return;
-        }
+        at = walk(data, size, at, tables);
+        if (size - at < group + 2) break;
+        if (two_byte_.empty()) two_byte_.resize(two_byte_slots);
+        unfinished = !count_each(data, at, at + group, size);
     }
-    count_each(data, at, size, size);
+    invalid_ += tables.invalid;
+    if (!unfinished) count_each(data, at, size, size);
 }
 
 bool utf8_counter::count_each(const unsigned char* data, std::size_t& at, std::size_t until, std::size_t size) {

@@ -70,8 +70,6 @@ public:
 
 private:
     void count_body(const unsigned char* data, std::size_t size);
-    // A character of 2 or 3 bytes whose continuations are where they belong.
-    void count_well_placed(const unsigned char* character);
     // Counts the characters that begin in [at, until) one by one, `at` left where the next
     // begins; false when one is left unfinished at `size`, the end of the data, and carried.
     bool count_each(const unsigned char* data, std::size_t& at, std::size_t until, std::size_t size);

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "analysis/utf8_classes.h"
+
 namespace analysis {
 
 struct counting_kernel {
@@ -19,6 +21,8 @@ struct counting_kernel {
     // none. Slots and singles wrap as unsigned numbers, so a kernel may count bytes past the
     // 26 and take them off again. At most 16 KiB at a time.
     std::size_t (*count)(std::uint32_t* pairs, std::uint64_t* singles, const unsigned char* data, std::size_t size);
+    // The same processor's walk over UTF-8 data, for its characters past ASCII.
+    utf8_walker* walk_utf8;
 };
 
 // Every kernel the processor running this process can run, the plain one first and the

@@ -25,6 +25,6 @@ std::size_t count_then_search(std::uint32_t* pairs, std::uint64_t* singles, cons
 
 }  // namespace
 
-const counting_kernel scalar_counting_kernel{"scalar", count_then_search};
+const counting_kernel scalar_counting_kernel{"scalar", count_then_search, walk_utf8_plainly};
 
 }  // namespace analysis

@@ -1,4 +1,5 @@
 #include "analysis/x86/avx2_counting_kernel.h"
+#include "analysis/x86/avx2_utf8_classes.h"
 
 #include "analysis/pair_words.h"
 #include "text/text_mode.h"
@@ -56,6 +57,6 @@ __attribute__((target("avx2"))) std::size_t count_up_to_the_end(std::uint32_t* p
 
 }  // namespace
 
-const counting_kernel avx2_counting_kernel{"avx2", count_up_to_the_end};
+const counting_kernel avx2_counting_kernel{"avx2", count_up_to_the_end, walk_utf8_with_avx2};
 
 }  // namespace analysis

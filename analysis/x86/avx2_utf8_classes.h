@@ -6,6 +6,6 @@
 namespace analysis {
 
 // Run only where the processor has AVX2.
-utf8_classifier classify_utf8_with_avx2;
+utf8_walker walk_utf8_with_avx2;
 
 }  // namespace analysis

@@ -3,6 +3,7 @@
 // blocks, the threads' parts and the disk ring's buffers.
 #include "analysis/character_counting.h"
 #include "analysis/detected_encoding.h"
+#include "analysis/counting_kernel.h"
 #include "analysis/utf8_classes.h"
 #include "analysis/text_file.h"
 
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -219,28 +221,82 @@ TEST(detected_encoding, names_the_encoding_of_a_polish_text_in_each) {
 
 namespace {
 
-// The vector way of classing UTF-8 against the plain one, on bytes of every value: the counts
-// above come from one of them only, the processor's.
-TEST(utf8_classes, of_the_processors_way_agree_with_the_plain_way) {
-    std::mt19937 random(11);
-    std::vector<unsigned char> bytes(64 * 64);
-    for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
-    std::vector<analysis::utf8_classes> plain(64);
-    std::vector<analysis::utf8_classes> chosen(64);
-    analysis::classify_utf8_plainly(bytes.data(), 64, plain.data());
-    analysis::chosen_utf8_classifier()(bytes.data(), 64, chosen.data());
-    for (std::size_t g = 0; g < 64; ++g) {
-        SCOPED_TRACE(g);
-        EXPECT_EQ(chosen[g].high, plain[g].high);
-        EXPECT_EQ(chosen[g].leads, plain[g].leads);
-        EXPECT_EQ(chosen[g].three_byte, plain[g].three_byte);
-        EXPECT_EQ(chosen[g].four_byte, plain[g].four_byte);
-        for (std::size_t i = 0; i < 64; ++i) {
-            const unsigned char b = bytes[64 * g + i];
-            EXPECT_EQ((plain[g].high >> i & 1) != 0, b >= 0x80);
-            EXPECT_EQ((plain[g].four_byte >> i & 1) != 0, b >= 0xF0);
+// What a walk counted into its tables, as the reference counts the bytes it passed: the
+// characters past ASCII and the invalid sequences, each also a U+FFFD.
+utf8_reference::text_counts walked_counts(const std::vector<std::uint64_t>& two_byte,
+                                          const std::vector<std::uint64_t>& three_byte, std::uint64_t invalid) {
+    utf8_reference::text_counts counts;
+    counts.invalid = static_cast<std::int64_t>(invalid);
+    for (char32_t code = 0; code < two_byte.size(); ++code)
+        if (two_byte[code] == 0) continue;
+        else if (code < 0x80) counts.invalid += 2 * static_cast<std::int64_t>(two_byte[code]);
+        else counts.characters[code] = static_cast<std::int64_t>(two_byte[code]);
+    for (std::size_t i = 0; i < three_byte.size(); ++i)
+        if (three_byte[i] != 0) counts.characters[static_cast<char32_t>(i)] += static_cast<std::int64_t>(three_byte[i]);
+    if (counts.invalid != 0) counts.characters[0xFFFD] += counts.invalid;
+    return counts;
+}
+
+class utf8_walks : public testing::TestWithParam<analysis::counting_kernel> {};
+
+// Each processor's walk over 64 bytes at a time, from the data's start to where it stops:
+// what it counted is what the reference decodes there, and it passes every group before the
+// first that it must leave (a fault, a 4-byte character), with characters of 2 and 3 bytes,
+// the overlong and surrogate forms among them, across every place of a group's edge.
+TEST_P(utf8_walks, count_what_they_pass_as_the_reference_and_stop_at_what_they_leave) {
+    struct walk_case {
+        std::string what;
+        std::string bytes;
+        std::size_t leave_at;  // the first byte the walk must leave to its caller
+    };
+    std::vector<walk_case> cases;
+    const std::string letters = "za\xC5\xBC\xC3\xB3 \xE2\x82\xAC\xC4\x87 g\xC4\x99\xE2\x80\x94\xC5\x9Bl\xC4\x85 ";
+    const std::string odd_threes = "\xE0\xA0\x80\xE0\x80\x80\xED\x9F\xBF\xED\xA0\x80\xEF\xBF\xBF\xC1\xBF\xC2\x80";
+    // Where a character begins at `at` or after it.
+    const auto character_start = [](const std::string& text, std::size_t at) {
+        while ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        return at;
+    };
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+        std::string text(shift, 'x');
+        while (text.size() < 64 * 40) text += letters;
+        for (std::size_t at = 500; at < 1000; at += 100) text.insert(character_start(text, at), odd_threes);
+        text.resize(character_start(text, 64 * 40));
+        cases.push_back({"well formed, shifted by " + std::to_string(shift), text, text.size()});
+        for (const std::string fault : {"\x85", "\xC5" "a", "\xE2\x82" "a", "\xF0\x9F\x98\x80", "\xF5"}) {
+            for (std::size_t at = character_start(text, 64 * 30 - 3); at < 64 * 30 + 3; at = character_start(text, at + 1)) {
+                std::string faulty = text;
+                faulty.insert(at, fault);
+                cases.push_back({"a fault at " + std::to_string(at) + ", shifted by " + std::to_string(shift), faulty, at});
+            }
         }
     }
+    const analysis::counting_kernel& kernel = GetParam();
+    for (const walk_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        std::vector<std::uint64_t> two_byte(2048);
+        std::vector<std::uint64_t> three_byte(0x10000);
+        std::array<std::uint64_t*, 16> three_byte_tables;
+        for (std::size_t lead = 0; lead < 16; ++lead) three_byte_tables[lead] = three_byte.data() + 4096 * lead;
+        analysis::utf8_tables tables;
+        tables.two_byte = two_byte.data();
+        tables.three_byte = three_byte_tables.data();
+        tables.present = 0x1FFFF;
+        const std::size_t stop = kernel.walk_utf8(data, c.bytes.size(), 0, tables);
+        // It stops at a character's start, in the group of the byte it leaves or the one before.
+        EXPECT_LE(stop, c.leave_at);
+        EXPECT_GT(stop + 64 + 4, std::min(c.leave_at, c.bytes.size()));
+        utf8_reference::text_counts expected = utf8_reference::counted(c.bytes.substr(0, stop));
+        std::erase_if(expected.characters, [](const auto& point) { return point.first < 128; });
+        const utf8_reference::text_counts got = walked_counts(two_byte, three_byte, tables.invalid);
+        EXPECT_EQ(got.characters, expected.characters);
+        EXPECT_EQ(got.invalid, expected.invalid);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(runnable_here, utf8_walks, testing::ValuesIn(analysis::runnable_counting_kernels().begin(),
+                                                                       analysis::runnable_counting_kernels().end()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,7 +30,7 @@ inline utf8_classes plain_utf8_classes(const unsigned char* data) {
     utf8_classes classes;
     for (int i = 0; i < 8; ++i) {
         std::uint64_t word = 0;
-        std::memcpy(&word, data + 8 * i, sizeof word);
+        std::memcpy(&word, data + std::size_t{8} * static_cast<std::size_t>(i), sizeof word);
         if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
         const std::uint64_t top = gathered(word, 7);
         if (top == 0) continue;

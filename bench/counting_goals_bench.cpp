@@ -423,6 +423,7 @@ ratio_spread paired_ratio(const results& first, const results& second) {
 // the start's goal and make the ratio look smaller than it is.
 double spawned_seconds(std::vector<std::string> arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -167,21 +167,21 @@ TEST(utf8_counting, is_exact_across_blocks_parts_and_the_rings_buffers) {
 
     std::vector<std::pair<std::string, std::string>> files;
     for (std::size_t shift = 0; shift < 10; ++shift)
-        files.emplace_back("every length shifted by " + std::to_string(shift), every_length(5 * 4096 + 3, shift));
+        files.emplace_back("every length shifted by " + std::to_string(shift), every_length(std::size_t{5} * 4096 + 3, shift));
     for (std::size_t shift = 0; shift < 3; ++shift)
-        files.emplace_back("two-byte letters shifted by " + std::to_string(shift), two_byte_letters(5 * 4096 + 1, shift));
-    std::string ill_formed = two_byte_letters(5 * 4096, 0);
+        files.emplace_back("two-byte letters shifted by " + std::to_string(shift), two_byte_letters(std::size_t{5} * 4096 + 1, shift));
+    std::string ill_formed = two_byte_letters(std::size_t{5} * 4096, 0);
     ill_formed.replace(100, 2, "\xC0\xAF");  // an overlong form
     ill_formed[300] = '\x85';                // a stray continuation
     ill_formed[640] = '\xC5';                // a lead without its continuation
     ill_formed[641] = 'a';
     ill_formed.replace(1000, 2, "\xE2\x82");  // a character cut short
     files.emplace_back("ill-formed among two-byte letters", ill_formed);
-    files.emplace_back("invalid bytes", invalid_heavy(5 * 4096 + 1, 7));
-    std::string ended = every_length(5 * 4096, 3);
-    ended[3 * 4096 - 1] = '\x1A';  // past the first blocks, so that blocks after it are counted and taken back
+    files.emplace_back("invalid bytes", invalid_heavy(std::size_t{5} * 4096 + 1, 7));
+    std::string ended = every_length(std::size_t{5} * 4096, 3);
+    ended[std::size_t{3} * 4096 - 1] = '\x1A';  // past the first blocks, so that blocks after it are counted and taken back
     files.emplace_back("a 26 after a cut character", ended);
-    files.emplace_back("a byte-order mark", "\xEF\xBB\xBF" + every_length(3 * 4096, 0));
+    files.emplace_back("a byte-order mark", "\xEF\xBB\xBF" + every_length(std::size_t{3} * 4096, 0));
     for (const auto& [what, raw] : files) {
         const std::string name = dir.write("f.txt", raw);
         for (const way_case& way : ways) {
@@ -259,9 +259,9 @@ TEST_P(utf8_walks, count_what_they_pass_as_the_reference_and_stop_at_what_they_l
     };
     for (std::size_t shift = 0; shift < 3; ++shift) {
         std::string text(shift, 'x');
-        while (text.size() < 64 * 40) text += letters;
+        while (text.size() < std::size_t{64} * 40) text += letters;
         for (std::size_t at = 500; at < 1000; at += 100) text.insert(character_start(text, at), odd_threes);
-        text.resize(character_start(text, 64 * 40));
+        text.resize(character_start(text, std::size_t{64} * 40));
         cases.push_back({"well formed, shifted by " + std::to_string(shift), text, text.size()});
         for (const std::string fault : {"\x85", "\xC5" "a", "\xE2\x82" "a", "\xF0\x9F\x98\x80", "\xF5"}) {
             for (std::size_t at = character_start(text, 64 * 30 - 3); at < 64 * 30 + 3; at = character_start(text, at + 1)) {
@@ -277,7 +277,7 @@ TEST_P(utf8_walks, count_what_they_pass_as_the_reference_and_stop_at_what_they_l
         const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
         std::vector<std::uint64_t> two_byte(2048);
         std::vector<std::uint64_t> three_byte(0x10000);
-        std::array<std::uint64_t*, 16> three_byte_tables;
+        std::array<std::uint64_t*, 16> three_byte_tables{};
         for (std::size_t lead = 0; lead < 16; ++lead) three_byte_tables[lead] = three_byte.data() + 4096 * lead;
         analysis::utf8_tables tables;
         tables.two_byte = two_byte.data();

@@ -35,7 +35,10 @@ public:
             ::_exit(127);
         }
     }
-    // Released, then ended: its own end undoes the mount.
+    // Released, then ended. Its own end undoes the mount as a rule; a server that ended
+    // before it could (killed, or gone on its own) leaves a mount with nobody behind it, which
+    // no later test could remove the folder of: so it is undone here in every case, which is
+    // nothing where the server did it already.
     ~stalled_mount() {
         if (server_ <= 0) return;
         release();
@@ -43,8 +46,8 @@ public:
         if (!ended_within(std::chrono::seconds(5))) {
             ::kill(server_, SIGKILL);
             ::waitpid(server_, nullptr, 0);
-            ::umount2(where_.c_str(), MNT_DETACH);
         }
+        ::umount2(where_.c_str(), MNT_DETACH);
     }
     stalled_mount(const stalled_mount&) = delete;
     stalled_mount& operator=(const stalled_mount&) = delete;

@@ -54,6 +54,7 @@ public:
             out += end == 0 ? "\u2026" : end == 1 ? "?" : end == 2 ? "!" : ".";
             out += random_() % 15 == 0 ? (polish ? " \u201ETak\u201D \u2014 powiedzia\u0142. " : " \"Yes\", he said. ") : " ";
         }
+        // cppcheck-suppress containerOutOfBounds ; two sentences at least were written
         out.back() = '\n';
         out += '\n';
         if (!crlf) return out;

@@ -16,6 +16,7 @@ void fault_on_a_counting_thread(int fd) {
     struct stat info {};
     if (::syscall(SYS_gettid) == ::getpid() || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
     // A page the process may not touch: the store is a real fault, not a signal sent.
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping names no file: -1, as POSIX asks
     void* const page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile unsigned char*>(page) = 1;
 }

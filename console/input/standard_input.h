@@ -54,8 +54,8 @@ private:
 // A line typed at the terminal and echoed at the cursor, in the current colours, without
 // ever leaving the current window; edited with the keys of `editing` (Backspace and Delete
 // erase too), ended by Enter or a line feed (Ctrl-J); a Tab is a blank between two words.
-// Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the program with status
-// 130. Each character typed gives the bytes it was typed as.
+// Ctrl-Z, or Ctrl-D on an empty line, ends the input; Ctrl-C ends the program with
+// status 130. Each character typed gives the bytes it was typed as.
 // Implemented in terminal_line_source.cpp.
 class terminal_line_source final : public byte_source {
 public:

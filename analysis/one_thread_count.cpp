@@ -7,10 +7,16 @@
 
 namespace analysis {
 
+namespace {
+
+// The buffer to read a file of `size` bytes through, one that told no size with 0: a small
+// file needs no large one, one that tells no size gets a page at a time.
 std::size_t read_buffer_size(std::uint64_t size, const text_file_options& options) {
     constexpr std::uint64_t page = 4096;
     return static_cast<std::size_t>(std::min<std::uint64_t>(options.block_size, std::max(size, page)));
 }
+
+}  // namespace
 
 std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts& counts) {
     if (part.begin >= part.end) return stretch_end{stretch_end::kind::complete, part.end};

@@ -11,10 +11,6 @@
 
 namespace analysis {
 
-// The buffer to read a file of `size` bytes through, one that told no size with 0: a small
-// file needs no large one, one that tells no size gets a page at a time.
-std::size_t read_buffer_size(std::uint64_t size, const text_file_options& options);
-
 // Reports its progress through the stretch's ticker after every block; none when not even
 // its one buffer can be had.
 way_of_counting count_on_one_thread;

@@ -2,7 +2,7 @@
 
 #include "analysis/mapped_pages.h"
 #include "analysis/positioned_read.h"
-#include "analysis/started_thread.h"
+#include "system/started_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -200,7 +200,7 @@ public:
                     count_part(fd_, *p, table, state, options.block_size, characters_, stop);
                 add_running(-1);
             };
-            if (!started(workers_, count_parts)) {
+            if (!zk_system::started(workers_, count_parts)) {
                 add_running(-1);  // the parts it would have taken are left to the others
                 break;
             }

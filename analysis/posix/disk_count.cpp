@@ -2,7 +2,7 @@
 
 #include "analysis/mapped_pages.h"
 #include "analysis/positioned_read.h"
-#include "analysis/started_thread.h"
+#include "system/started_thread.h"
 #include "system/linux_calls.h"
 #include "system/owned_descriptor.h"
 
@@ -329,7 +329,7 @@ public:
     // lets start; false, with none running, when not one reader starts.
     bool start() {
         for (unsigned reader = 0; reader < readers_; ++reader)
-            if (!started(reading_, [this](const std::stop_token& stop) { ring.read_all(stop); })) break;
+            if (!zk_system::started(reading_, [this](const std::stop_token& stop) { ring.read_all(stop); })) break;
         ring.readers_started(static_cast<unsigned>(reading_.size()));
         if (reading_.empty()) return false;
         for (std::size_t helper = 1; helper < counters_.size(); ++helper) {
@@ -338,7 +338,7 @@ public:
                      claim = ring.next_block(stop))
                     count_block(helper, claim.index);
             };
-            if (!started(helpers_, count_blocks)) break;
+            if (!zk_system::started(helpers_, count_blocks)) break;
         }
         return true;
     }

@@ -3,10 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <new>
-#include <system_error>
-
 #include "system/fault_signals.h"
+#include "system/started_thread.h"
 
 namespace zk_system {
 
@@ -18,11 +16,7 @@ std::optional<std::thread> started_without_signals(const std::function<void()>& 
     sigset_t before{};
     ::pthread_sigmask(SIG_SETMASK, &all, &before);
     std::optional<std::thread> worker;
-    try {
-        worker.emplace(std::cref(work));  // takes the mask it starts with
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
+    thread_started([&] { worker.emplace(std::cref(work)); });  // takes the mask it starts with
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return worker;
 }

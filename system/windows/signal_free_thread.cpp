@@ -3,18 +3,14 @@
 // console's keys while the work waits.
 #include "system/signal_free_thread.h"
 
-#include <new>
-#include <system_error>
+#include "system/started_thread.h"
 
 namespace zk_system {
 
 std::optional<std::thread> started_without_signals(const std::function<void()>& work) {
-    try {
-        return std::thread(std::cref(work));
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    return std::nullopt;
+    std::optional<std::thread> worker;
+    zk_system::thread_started([&] { worker.emplace(std::cref(work)); });
+    return worker;
 }
 
 }  // namespace zk_system

@@ -1,5 +1,5 @@
 // A counting thread whose start finds no memory is one thread fewer, not the count's end.
-#include "analysis/started_thread.h"
+#include "system/started_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ struct work_without_memory {
 TEST(started_thread, whose_start_finds_no_memory_is_one_fewer) {
     std::vector<std::jthread> threads;
     threads.reserve(2);
-    EXPECT_FALSE(analysis::started(threads, work_without_memory{}));
+    EXPECT_FALSE(zk_system::started(threads, work_without_memory{}));
     EXPECT_TRUE(threads.empty());
-    EXPECT_TRUE(analysis::started(threads, [] {}));
+    EXPECT_TRUE(zk_system::started(threads, [] {}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "analysis/counting_kernel.h"
 #include "analysis/utf8_classes.h"
@@ -12,12 +14,10 @@ namespace analysis {
 
 namespace {
 
-constexpr char32_t first_two_byte = 0x80;
 constexpr char32_t first_three_byte = 0x800;
 constexpr char32_t first_four_byte = 0x10000;
-// The slots of the two-byte table: the 11 bits a lead of C0 to DF and its continuation carry,
-// the code point itself for C2 to DF, and under 0x80 the overlong forms of C0 and C1.
-constexpr std::size_t two_byte_slots = first_three_byte;
+constexpr char32_t first_surrogate = 0xD800;
+constexpr char32_t past_surrogates = 0xE000;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -68,18 +68,30 @@ void take_back(counted_characters& from, const counted_characters& counted) {
     from.invalid -= counted.invalid;
 }
 
-std::uint64_t& utf8_counter::three_byte_slot(char32_t code) {
-    std::unique_ptr<std::array<std::uint64_t, 4096>>& table = three_byte_[code >> 12];
-    if (!table) table = std::make_unique<std::array<std::uint64_t, 4096>>();
-    return (*table)[code & 0xFFF];
+zeroed_counts::zeroed_counts(std::size_t slots)
+    : slots_(static_cast<std::uint64_t*>(std::calloc(slots, sizeof(std::uint64_t)))) {
+    if (!slots_) throw std::bad_alloc();
+}
+
+void zeroed_counts::freed::operator()(std::uint64_t* slots) const { std::free(slots); }
+
+void utf8_counter::allocate_tables() {
+    if (two_byte_table_) return;
+    two_byte_table_ = zeroed_counts(two_byte_slots);
+    three_byte_table_ = zeroed_counts(three_byte_slots);
+    tables_.two_byte = two_byte_table_.data();
+    tables_.three_byte = three_byte_table_.data();
 }
 
 void utf8_counter::count_character(char32_t code) {
+    allocate_tables();
     if (code < first_three_byte) {
-        if (two_byte_.empty()) two_byte_.resize(two_byte_slots);
-        ++two_byte_[code];
+        const std::array<unsigned char, 2> bytes{static_cast<unsigned char>(0xC0 | code >> 6),
+                                                 static_cast<unsigned char>(0x80 | (code & 0x3F))};
+        ++tables_.two_byte[two_byte_slot(bytes.data())];
     } else if (code < first_four_byte) {
-        ++three_byte_slot(code);
+        tables_.three_byte_leads |= std::uint32_t{1} << (code >> 12);
+        ++tables_.three_byte[code];
     } else {
         ++four_byte_[code];
     }
@@ -131,30 +143,22 @@ void utf8_counter::count(std::span<const unsigned char> data) {
 
 // The walk of the processor's kernel counts the well-formed groups of 64 bytes; a group it
 // leaves, and the data's last bytes, are counted one character at a time. The tables are
-// allocated where that finds a character for them, so the walk leaves groups past ASCII
-// until then.
+// allocated when the first byte past ASCII is met.
 void utf8_counter::count_body(const unsigned char* data, std::size_t size) {
     static utf8_walker* const walk = chosen_counting_kernel().walk_utf8;
     constexpr std::size_t group = 64;
-    std::array<std::uint64_t*, 16> three_byte{};
-    utf8_tables tables;
-    tables.three_byte = three_byte.data();
     std::size_t at = 0;  // where the next character begins
+    if (!two_byte_table_) {
+        at = next_high_byte(data, 0, size);
+        if (at == size) return;
+        allocate_tables();
+    }
     bool unfinished = false;
     while (!unfinished && size - at >= group + 2) {
-        tables.two_byte = two_byte_.data();
-        tables.present = two_byte_.empty() ? 0 : utf8_tables::two_byte_present;
-        for (std::size_t lead = 0; lead < three_byte.size(); ++lead)
-            if (three_byte_[lead]) {
-                three_byte[lead] = three_byte_[lead]->data();
-                tables.present |= std::uint32_t{1} << lead;
-            }
-        at = walk(data, size, at, tables);
+        at = walk(data, size, at, tables_);
         if (size - at < group + 2) break;
-        if (two_byte_.empty()) two_byte_.resize(two_byte_slots);
         unfinished = !count_each(data, at, at + group, size);
     }
-    invalid_ += tables.invalid;
     if (!unfinished) count_each(data, at, size, size);
 }
 
@@ -188,27 +192,39 @@ void utf8_counter::add_to(counted_characters& into) {
     const stretch_edges edges = end_stretch();
     if (counted_any) into.stretches.push_back(edges);
     code_point_counts found;
-    for (std::size_t i = 0; i < two_byte_.size(); ++i) {
-        if (two_byte_[i] == 0) continue;
-        const std::uint64_t count = std::exchange(two_byte_[i], 0);
-        if (i < first_two_byte)
-            invalid_ += 2 * count;  // an overlong form: its lead and its continuation each a subpart
-        else
-            found.emplace_back(static_cast<char32_t>(i), static_cast<std::int64_t>(count));
-    }
-    if (invalid_ != 0) three_byte_slot(text::replacement_character) += invalid_;
-    for (std::size_t lead = 0; lead < three_byte_.size(); ++lead) {
-        if (!three_byte_[lead]) continue;
-        std::array<std::uint64_t, 4096>& table = *three_byte_[lead];
-        for (std::size_t i = 0; i < table.size(); ++i)
-            if (table[i] != 0)
-                found.emplace_back(static_cast<char32_t>(lead << 12 | i), static_cast<std::int64_t>(std::exchange(table[i], 0)));
+    const auto take = [&found](char32_t code, std::uint64_t& slot) {
+        if (slot != 0) found.emplace_back(code, static_cast<std::int64_t>(std::exchange(slot, 0)));
+    };
+    if (two_byte_table_) {
+        for (unsigned lead = 0xC0; lead < 0xE0; ++lead)
+            for (unsigned continuation = 0x80; continuation < 0xC0; ++continuation) {
+                const std::array<unsigned char, 2> bytes{static_cast<unsigned char>(lead),
+                                                         static_cast<unsigned char>(continuation)};
+                std::uint64_t& slot = tables_.two_byte[two_byte_slot(bytes.data())];
+                if (lead < 0xC2)
+                    invalid_ += 2 * std::exchange(slot, 0);  // an overlong form: its lead and its continuation each a subpart
+                else
+                    take(static_cast<char32_t>((lead & 0x1F) << 6 | (continuation & 0x3F)), slot);
+            }
+        for (char32_t lead = 0; lead < 16; ++lead) {
+            if ((tables_.three_byte_leads >> lead & 1) == 0) continue;
+            for (char32_t code = lead << 12; code < (lead + 1) << 12; ++code) {
+                std::uint64_t& slot = tables_.three_byte[code];
+                if (code < first_three_byte || (code >= first_surrogate && code < past_surrogates))
+                    invalid_ += 3 * std::exchange(slot, 0);  // an overlong form or a surrogate: three subparts
+                else
+                    take(code, slot);
+            }
+        }
+        tables_.three_byte_leads = 0;
     }
     const std::size_t below_four_byte = found.size();
     for (const auto& [code, count] : four_byte_) found.emplace_back(code, static_cast<std::int64_t>(count));
     std::sort(found.begin() + static_cast<std::ptrdiff_t>(below_four_byte), found.end());
     four_byte_.clear();
     add_code_points(into.points, found);
+    if (invalid_ != 0)
+        add_code_points(into.points, {{text::replacement_character, static_cast<std::int64_t>(invalid_)}});
     into.invalid += static_cast<std::int64_t>(std::exchange(invalid_, 0));
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/utf8_classes.h"
 #include "text/utf8_subparts.h"
 
 namespace analysis {
@@ -54,9 +55,26 @@ struct counted_characters {
 // Takes back from `from` the characters of `counted`, leaving the edges.
 void take_back(counted_characters& from, const counted_characters& counted);
 
-// The code points of one thread's stretches: 2-byte characters in a table of 2048 slots (their
-// 1920 codes, and the overlong forms of C0 and C1 below them), 3-byte ones in a table of 4096 codes for each lead byte that occurs, 4-byte ones in a
-// map. Nothing is allocated until a byte of 128 or more is counted.
+// A table of counts taken zeroed from the system, whose pages no count reaches are never
+// touched: most of a character table stays unused by any one text.
+class zeroed_counts {
+public:
+    zeroed_counts() = default;
+    explicit zeroed_counts(std::size_t slots);
+    std::uint64_t* data() const { return slots_.get(); }
+    explicit operator bool() const { return slots_ != nullptr; }
+
+private:
+    struct freed {
+        void operator()(std::uint64_t* slots) const;
+    };
+    std::unique_ptr<std::uint64_t[], freed> slots_;
+};
+
+// The code points of one thread's stretches: 2-byte characters in a table by their two bytes
+// (utf8_classes.h: their 1920 codes, and the overlong forms of C0 and C1), 3-byte ones in a
+// table by their 16 bits, 4-byte ones in a map. Nothing is allocated until a byte of 128 or
+// more is counted.
 class utf8_counter {
 public:
     // Counts the data of the next block of the stretch: bytes before the data's end, 13s
@@ -76,10 +94,11 @@ private:
     void count_character(char32_t code);
     // A character or an invalid sequence the decoder has read.
     void count_step(const text::utf8_step& step);
-    std::uint64_t& three_byte_slot(char32_t code);
+    void allocate_tables();
 
-    std::vector<std::uint64_t> two_byte_;
-    std::array<std::unique_ptr<std::array<std::uint64_t, 4096>>, 16> three_byte_;
+    zeroed_counts two_byte_table_;
+    zeroed_counts three_byte_table_;
+    utf8_tables tables_;
     std::unordered_map<char32_t, std::uint64_t> four_byte_;
     std::uint64_t invalid_ = 0;
     // The stretch being counted: its edges so far, whether its head is still being read, and

@@ -44,76 +44,78 @@ inline utf8_classes plain_utf8_classes(const unsigned char* data) {
     return classes;
 }
 
-// The tables a walk counts into.
+// The slot of the 2-byte table for a lead and its continuation: the two bytes as the processor
+// loads them, the continuation's top two bits dropped. The lead's 5 bits and the continuation's
+// 6 are all there, so the walk counts a character from one load and a mask, with no shifts.
+inline constexpr std::size_t two_byte_slots = 0x4000;
+inline std::size_t two_byte_slot(const unsigned char* character) {
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, character, sizeof pair);
+    return pair & (two_byte_slots - 1);
+}
+
+// The 16 bits of a 3-byte character: its code point where it is well formed, else an overlong
+// form (under 0x800) or a surrogate (D800 to DFFF), each of its three bytes a subpart.
+inline constexpr std::size_t three_byte_slots = 0x10000;
+inline std::size_t three_byte_slot(const unsigned char* character) {
+    return std::size_t{character[0] & 0x0Fu} << 12 | std::size_t{character[1] & 0x3Fu} << 6 | (character[2] & 0x3Fu);
+}
+
+// The tables a walk counts into, both there before it is called.
 struct utf8_tables {
-    // 2048 slots: the 11 bits a lead of C0 to DF and its continuation carry.
-    std::uint64_t* two_byte = nullptr;
-    // 4096 slots for each 3-byte lead, by its low 4 bits; `present` has bit n where the table
-    // of lead E0 + n is there to count into, and two_byte_present where the 2-byte one is.
-    std::uint64_t* const* three_byte = nullptr;
-    std::uint32_t present = 0;
-    static constexpr std::uint32_t two_byte_present = std::uint32_t{1} << 16;
-    // Invalid sequences: an overlong 3-byte form or a surrogate is three of them.
-    std::uint64_t invalid = 0;
+    std::uint64_t* two_byte = nullptr;    // two_byte_slots
+    std::uint64_t* three_byte = nullptr;  // three_byte_slots
+    // Bit n where a 3-byte character of lead E0 + n was counted: the slots of the leads that
+    // do not occur need no reading when the counts are taken.
+    std::uint32_t three_byte_leads = 0;
 };
 
 // Counts the characters of `data` from `at`, where one begins, 64 bytes at a time while each
 // group is well formed, and returns where it stopped: a character begins there, and either
-// fewer than 66 bytes follow it or the 64 from there are not well formed, have a 4-byte
-// character, or a lead whose table is not there; those are for the caller to count.
+// fewer than 66 bytes follow it or the 64 from there are not well formed or have a 4-byte
+// character; those are for the caller to count.
 using utf8_walker = std::size_t(const unsigned char* data, std::size_t size, std::size_t at, utf8_tables& tables);
 
 // The walk, with the classes of `classes_of` (inlined: instantiated in each processor's own
-// function).
+// function). Each character is counted in the group of its lead, its bytes read past the
+// group's end where it crosses it; when the next group shows that the continuations it took
+// are not there, it is taken off again and left to the caller.
 template <utf8_classes (*classes_of)(const unsigned char*)>
 inline std::size_t walk_utf8_groups(const unsigned char* data, std::size_t size, std::size_t at, utf8_tables& tables) {
     constexpr std::uint64_t last = std::uint64_t{1} << 63;
-    // The continuations the group before leaves to this one, and the character they finish,
-    // counted only once they are seen where they belong.
+    // The continuations the group before leaves to this one, where the character they finish
+    // begins, and the slot it was counted in.
     std::uint64_t owed = 0;
     std::size_t crossing = 0;
+    std::uint64_t* crossing_slot = nullptr;
     // 2 bytes past the group, where a character that crosses it ends.
     for (; at + 66 <= size; at += 64) {
         const unsigned char* const bytes = data + at;
         const utf8_classes classes = classes_of(bytes);
-        if (classes.high == 0 && owed == 0) continue;
+        if ((classes.high | owed) == 0) continue;
         const std::uint64_t three_byte = classes.three_byte;
         const std::uint64_t two_byte = classes.leads & ~three_byte;
         const std::uint64_t continuations = classes.high & ~classes.leads;
-        if (classes.four_byte != 0 || (two_byte << 1 | three_byte << 1 | three_byte << 2 | owed) != continuations)
-            return owed != 0 ? crossing : at;
-        std::uint32_t needed = utf8_tables::two_byte_present;
-        for (std::uint64_t leads = three_byte; leads != 0; leads &= leads - 1)
-            needed |= std::uint32_t{1} << (bytes[std::countr_zero(leads)] & 0x0Fu);
-        if ((needed & ~tables.present) != 0) return owed != 0 ? crossing : at;
-
-        const auto count_two_byte = [&tables](const unsigned char* character) {
-            ++tables.two_byte[(character[0] & 0x1Fu) << 6 | (character[1] & 0x3Fu)];
-        };
-        const auto count_three_byte = [&tables](const unsigned char* character) {
-            const unsigned char lead = character[0];
-            // An overlong form or a surrogate: each of the three bytes a subpart.
-            if ((lead == 0xE0 && character[1] < 0xA0) || (lead == 0xED && character[1] > 0x9F)) {
-                tables.invalid += 3;
-                return;
+        if (classes.four_byte != 0 || (two_byte << 1 | three_byte << 1 | three_byte << 2 | owed) != continuations) break;
+        for (std::uint64_t leads = two_byte; leads != 0; leads &= leads - 1)
+            ++tables.two_byte[two_byte_slot(bytes + std::countr_zero(leads))];
+        if (three_byte != 0) {
+            for (std::uint64_t leads = three_byte; leads != 0; leads &= leads - 1) {
+                const unsigned char* const character = bytes + std::countr_zero(leads);
+                tables.three_byte_leads |= std::uint32_t{1} << (character[0] & 0x0Fu);
+                ++tables.three_byte[three_byte_slot(character)];
             }
-            ++tables.three_byte[lead & 0x0Fu][(character[1] & 0x3Fu) << 6 | (character[2] & 0x3Fu)];
-        };
-        if (owed != 0) {
-            if (data[crossing] < 0xE0)
-                count_two_byte(data + crossing);
-            else
-                count_three_byte(data + crossing);
         }
-        const std::uint64_t crossing_leads = (two_byte & last) | (three_byte & (last | last >> 1));
         owed = two_byte >> 63 | three_byte >> 63 | three_byte >> 62;
-        if (crossing_leads != 0) crossing = at + static_cast<std::size_t>(std::countr_zero(crossing_leads));
-        for (std::uint64_t leads = two_byte & ~crossing_leads; leads != 0; leads &= leads - 1)
-            count_two_byte(bytes + std::countr_zero(leads));
-        for (std::uint64_t leads = three_byte & ~crossing_leads; leads != 0; leads &= leads - 1)
-            count_three_byte(bytes + std::countr_zero(leads));
+        if (const std::uint64_t crossing_lead = (two_byte & last) | (three_byte & (last | last >> 1)); crossing_lead != 0) {
+            crossing = at + static_cast<std::size_t>(std::countr_zero(crossing_lead));
+            crossing_slot = data[crossing] < 0xE0 ? &tables.two_byte[two_byte_slot(data + crossing)]
+                                                  : &tables.three_byte[three_byte_slot(data + crossing)];
+        }
     }
-    return owed != 0 ? crossing : at;
+    if (owed == 0) return at;
+    --*crossing_slot;
+    return crossing;
 }
 
 // The plain walk, which every processor runs.

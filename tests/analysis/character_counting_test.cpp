@@ -224,15 +224,20 @@ namespace {
 // What a walk counted into its tables, as the reference counts the bytes it passed: the
 // characters past ASCII and the invalid sequences, each also a U+FFFD.
 utf8_reference::text_counts walked_counts(const std::vector<std::uint64_t>& two_byte,
-                                          const std::vector<std::uint64_t>& three_byte, std::uint64_t invalid) {
+                                          const std::vector<std::uint64_t>& three_byte) {
     utf8_reference::text_counts counts;
-    counts.invalid = static_cast<std::int64_t>(invalid);
-    for (char32_t code = 0; code < two_byte.size(); ++code)
-        if (two_byte[code] == 0) continue;
-        else if (code < 0x80) counts.invalid += 2 * static_cast<std::int64_t>(two_byte[code]);
-        else counts.characters[code] = static_cast<std::int64_t>(two_byte[code]);
-    for (std::size_t i = 0; i < three_byte.size(); ++i)
-        if (three_byte[i] != 0) counts.characters[static_cast<char32_t>(i)] += static_cast<std::int64_t>(three_byte[i]);
+    for (unsigned lead = 0xC0; lead < 0xE0; ++lead)
+        for (unsigned continuation = 0x80; continuation < 0xC0; ++continuation) {
+            const std::array<unsigned char, 2> bytes{static_cast<unsigned char>(lead), static_cast<unsigned char>(continuation)};
+            const auto count = static_cast<std::int64_t>(two_byte[analysis::two_byte_slot(bytes.data())]);
+            if (count == 0) continue;
+            if (lead < 0xC2) counts.invalid += 2 * count;
+            else counts.characters[(lead & 0x1F) << 6 | (continuation & 0x3F)] = count;
+        }
+    for (char32_t code = 0; code < three_byte.size(); ++code)
+        if (three_byte[code] == 0) continue;
+        else if (code < 0x800 || (code >= 0xD800 && code < 0xE000)) counts.invalid += 3 * static_cast<std::int64_t>(three_byte[code]);
+        else counts.characters[code] += static_cast<std::int64_t>(three_byte[code]);
     if (counts.invalid != 0) counts.characters[0xFFFD] += counts.invalid;
     return counts;
 }
@@ -275,21 +280,18 @@ TEST_P(utf8_walks, count_what_they_pass_as_the_reference_and_stop_at_what_they_l
     for (const walk_case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
-        std::vector<std::uint64_t> two_byte(2048);
-        std::vector<std::uint64_t> three_byte(0x10000);
-        std::array<std::uint64_t*, 16> three_byte_tables{};
-        for (std::size_t lead = 0; lead < 16; ++lead) three_byte_tables[lead] = three_byte.data() + 4096 * lead;
+        std::vector<std::uint64_t> two_byte(analysis::two_byte_slots);
+        std::vector<std::uint64_t> three_byte(analysis::three_byte_slots);
         analysis::utf8_tables tables;
         tables.two_byte = two_byte.data();
-        tables.three_byte = three_byte_tables.data();
-        tables.present = 0x1FFFF;
+        tables.three_byte = three_byte.data();
         const std::size_t stop = kernel.walk_utf8(data, c.bytes.size(), 0, tables);
         // It stops at a character's start, in the group of the byte it leaves or the one before.
         EXPECT_LE(stop, c.leave_at);
         EXPECT_GT(stop + 64 + 4, std::min(c.leave_at, c.bytes.size()));
         utf8_reference::text_counts expected = utf8_reference::counted(c.bytes.substr(0, stop));
         std::erase_if(expected.characters, [](const auto& point) { return point.first < 128; });
-        const utf8_reference::text_counts got = walked_counts(two_byte, three_byte, tables.invalid);
+        const utf8_reference::text_counts got = walked_counts(two_byte, three_byte);
         EXPECT_EQ(got.characters, expected.characters);
         EXPECT_EQ(got.invalid, expected.invalid);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -68,19 +67,13 @@ void take_back(counted_characters& from, const counted_characters& counted) {
     from.invalid -= counted.invalid;
 }
 
-zeroed_counts::zeroed_counts(std::size_t slots)
-    : slots_(static_cast<std::uint64_t*>(std::calloc(slots, sizeof(std::uint64_t)))) {
-    if (!slots_) throw std::bad_alloc();
-}
-
-void zeroed_counts::freed::operator()(std::uint64_t* slots) const { std::free(slots); }
-
 void utf8_counter::allocate_tables() {
-    if (two_byte_table_) return;
-    two_byte_table_ = zeroed_counts(two_byte_slots);
-    three_byte_table_ = zeroed_counts(three_byte_slots);
-    tables_.two_byte = two_byte_table_.data();
-    tables_.three_byte = three_byte_table_.data();
+    if (table_pages_.data()) return;
+    table_pages_ = mapped_pages::mapped_as_touched((two_byte_slots + three_byte_slots) * sizeof(std::uint64_t));
+    if (!table_pages_.data()) throw std::bad_alloc();
+    // The mapping holds nothing but these slots, and is aligned for them.
+    tables_.two_byte = reinterpret_cast<std::uint64_t*>(table_pages_.data());
+    tables_.three_byte = tables_.two_byte + two_byte_slots;
 }
 
 void utf8_counter::count_character(char32_t code) {
@@ -148,7 +141,7 @@ void utf8_counter::count_body(const unsigned char* data, std::size_t size) {
     static utf8_walker* const walk = chosen_counting_kernel().walk_utf8;
     constexpr std::size_t group = 64;
     std::size_t at = 0;  // where the next character begins
-    if (!two_byte_table_) {
+    if (!table_pages_.data()) {
         at = next_high_byte(data, 0, size);
         if (at == size) return;
         allocate_tables();
@@ -192,28 +185,32 @@ void utf8_counter::add_to(counted_characters& into) {
     const stretch_edges edges = end_stretch();
     if (counted_any) into.stretches.push_back(edges);
     code_point_counts found;
-    const auto take = [&found](char32_t code, std::uint64_t& slot) {
-        if (slot != 0) found.emplace_back(code, static_cast<std::int64_t>(std::exchange(slot, 0)));
+    // A slot's count, as characters of `code` or, for a form that is no character, as that
+    // many subparts each; a slot that counted nothing is not written, so that its page stays
+    // untouched.
+    const auto take = [&found, this](char32_t code, std::uint64_t& slot, std::uint64_t subparts = 0) {
+        if (slot == 0) return;
+        const std::uint64_t count = std::exchange(slot, 0);
+        if (subparts != 0)
+            invalid_ += subparts * count;
+        else
+            found.emplace_back(code, static_cast<std::int64_t>(count));
     };
-    if (two_byte_table_) {
+    if (table_pages_.data()) {
         for (unsigned lead = 0xC0; lead < 0xE0; ++lead)
             for (unsigned continuation = 0x80; continuation < 0xC0; ++continuation) {
                 const std::array<unsigned char, 2> bytes{static_cast<unsigned char>(lead),
                                                          static_cast<unsigned char>(continuation)};
                 std::uint64_t& slot = tables_.two_byte[two_byte_slot(bytes.data())];
-                if (lead < 0xC2)
-                    invalid_ += 2 * std::exchange(slot, 0);  // an overlong form: its lead and its continuation each a subpart
-                else
-                    take(static_cast<char32_t>((lead & 0x1F) << 6 | (continuation & 0x3F)), slot);
+                // An overlong form of C0 or C1: its lead and its continuation each a subpart.
+                take(static_cast<char32_t>((lead & 0x1F) << 6 | (continuation & 0x3F)), slot, lead < 0xC2 ? 2 : 0);
             }
         for (char32_t lead = 0; lead < 16; ++lead) {
             if ((tables_.three_byte_leads >> lead & 1) == 0) continue;
             for (char32_t code = lead << 12; code < (lead + 1) << 12; ++code) {
-                std::uint64_t& slot = tables_.three_byte[code];
-                if (code < first_three_byte || (code >= first_surrogate && code < past_surrogates))
-                    invalid_ += 3 * std::exchange(slot, 0);  // an overlong form or a surrogate: three subparts
-                else
-                    take(code, slot);
+                // An overlong form or a surrogate: three subparts.
+                take(code, tables_.three_byte[code],
+                     code < first_three_byte || (code >= first_surrogate && code < past_surrogates) ? 3 : 0);
             }
         }
         tables_.three_byte_leads = 0;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/mapped_pages.h"
 #include "analysis/utf8_classes.h"
 #include "text/utf8_subparts.h"
 
@@ -55,22 +56,6 @@ struct counted_characters {
 // Takes back from `from` the characters of `counted`, leaving the edges.
 void take_back(counted_characters& from, const counted_characters& counted);
 
-// A table of counts taken zeroed from the system, whose pages no count reaches are never
-// touched: most of a character table stays unused by any one text.
-class zeroed_counts {
-public:
-    zeroed_counts() = default;
-    explicit zeroed_counts(std::size_t slots);
-    std::uint64_t* data() const { return slots_.get(); }
-    explicit operator bool() const { return slots_ != nullptr; }
-
-private:
-    struct freed {
-        void operator()(std::uint64_t* slots) const;
-    };
-    std::unique_ptr<std::uint64_t[], freed> slots_;
-};
-
 // The code points of one thread's stretches: 2-byte characters in a table by their two bytes
 // (utf8_classes.h: their 1920 codes, and the overlong forms of C0 and C1), 3-byte ones in a
 // table by their 16 bits, 4-byte ones in a map. Nothing is allocated until a byte of 128 or
@@ -96,8 +81,8 @@ private:
     void count_step(const text::utf8_step& step);
     void allocate_tables();
 
-    zeroed_counts two_byte_table_;
-    zeroed_counts three_byte_table_;
+    // Both tables in one mapping, most of whose pages no text reaches.
+    mapped_pages table_pages_;
     utf8_tables tables_;
     std::unordered_map<char32_t, std::uint64_t> four_byte_;
     std::uint64_t invalid_ = 0;

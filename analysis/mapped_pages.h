@@ -19,6 +19,9 @@ public:
     // most a few hundred pieces a request: into 4 KiB pages a read straight from the disk
     // comes in slices of under 1 MiB, several times slower than the system's read-ahead.
     static mapped_pages in_huge_pages(std::size_t size);
+    // `size` bytes whose pages the system maps only as they are first touched: for a table
+    // most of whose pages no count reaches, which then never take memory.
+    static mapped_pages mapped_as_touched(std::size_t size);
     ~mapped_pages();
     mapped_pages(const mapped_pages&) = delete;
     mapped_pages& operator=(const mapped_pages&) = delete;

@@ -55,6 +55,16 @@ mapped_pages::mapped_pages(std::size_t size) {
     size_ = size;
 }
 
+mapped_pages mapped_pages::mapped_as_touched(std::size_t size) {
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    mapped_pages mapped;
+    if (pages == MAP_FAILED) return mapped;
+    mapped.data_ = static_cast<unsigned char*>(pages);
+    mapped.size_ = size;
+    return mapped;
+}
+
 mapped_pages mapped_pages::in_huge_pages(std::size_t size) {
     constexpr std::size_t huge_page = std::size_t{2} << 20;
     const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;

@@ -19,6 +19,15 @@ mapped_pages::mapped_pages(std::size_t size) {
     for (std::size_t at = 0; at < size; at += system.dwPageSize) data_[at] = 0;
 }
 
+mapped_pages mapped_pages::mapped_as_touched(std::size_t size) {
+    mapped_pages mapped;
+    void* pages = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!pages) return mapped;
+    mapped.data_ = static_cast<unsigned char*>(pages);
+    mapped.size_ = size;
+    return mapped;
+}
+
 mapped_pages mapped_pages::in_huge_pages(std::size_t) { return {}; }
 
 mapped_pages::~mapped_pages() {

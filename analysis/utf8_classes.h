@@ -99,12 +99,10 @@ inline std::size_t walk_utf8_groups(const unsigned char* data, std::size_t size,
         if (classes.four_byte != 0 || (two_byte << 1 | three_byte << 1 | three_byte << 2 | owed) != continuations) break;
         for (std::uint64_t leads = two_byte; leads != 0; leads &= leads - 1)
             ++tables.two_byte[two_byte_slot(bytes + std::countr_zero(leads))];
-        if (three_byte != 0) {
-            for (std::uint64_t leads = three_byte; leads != 0; leads &= leads - 1) {
-                const unsigned char* const character = bytes + std::countr_zero(leads);
-                tables.three_byte_leads |= std::uint32_t{1} << (character[0] & 0x0Fu);
-                ++tables.three_byte[three_byte_slot(character)];
-            }
+        for (std::uint64_t leads = three_byte; leads != 0; leads &= leads - 1) {
+            const unsigned char* const character = bytes + std::countr_zero(leads);
+            tables.three_byte_leads |= std::uint32_t{1} << (character[0] & 0x0Fu);
+            ++tables.three_byte[three_byte_slot(character)];
         }
         owed = two_byte >> 63 | three_byte >> 63 | three_byte >> 62;
         if (const std::uint64_t crossing_lead = (two_byte & last) | (three_byte & (last | last >> 1)); crossing_lead != 0) {

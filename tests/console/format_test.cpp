@@ -88,7 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                     print_case{"rounds_up_to_next_whole", [] { cprintf("%.2f", 99.999); }, "100.00"},
                     print_case{"negative", [] { cprintf("%.2f", -2.5); }, "-2.50"},
                     print_case{"float", [] { cprintf("%.2f", 12.5f); }, "12.50"},
-                    print_case{"large", [] { cprintf("%.2f", 1e20); }, "100000000000000000000.00"}),
+                    print_case{"large", [] { cprintf("%.2f", 1e20); }, "100000000000000000000.00"},
+                    // 2^70: every digit of the exact value, past the 17 a double is read back by.
+                    print_case{"exact_past_seventeen_digits", [] { cprintf("%.2f", 0x1p70); },
+                               "1180591620717411303424.00"},
+                    print_case{"smallest_subnormal", [] { cprintf("%.2f", DBL_TRUE_MIN); }, "0.00"},
+                    print_case{"negative_zero", [] { cprintf("%.2f", -0.0); }, "-0.00"},
+                    print_case{"rounds_to_negative_zero", [] { cprintf("%.2f", -0.004); }, "-0.00"},
+                    print_case{"infinity", [] { cprintf("%.2f", -std::numeric_limits<double>::infinity()); }, "-inf"},
+                    print_case{"not_a_number", [] { cprintf("%.2f", std::numeric_limits<double>::quiet_NaN()); }, "nan"}),
     case_name);
 
 // A "%" that starts none of the three conversions is an ordinary byte.
@@ -129,15 +137,18 @@ TEST(cprintf_placement, writes_from_the_cursor_in_the_current_colours) {
     EXPECT_EQ(s.at(21, 7), (console::cell{' ', 7, 0}));
 }
 
-// The widest doubles, which no screen row holds, still come out whole.
+// The widest doubles, which no screen row holds, still come out whole: every one of the 309
+// digits of their exact value.
 TEST(expand_format, writes_the_widest_doubles) {
+    const std::string largest =
+        "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955863276687817154"
+        "04589535143824642343213268894641827684675467035375169860499105765512820762454900903893289440758685084551"
+        "33942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368.00";
     const double values[] = {DBL_MAX, -DBL_MAX};
     for (const double value : values) {
         const console::format_arg arg = console::make_format_arg(value);
         const std::string out = console::expand_format("%.2f", std::span(&arg, 1));
-        EXPECT_EQ(out.size(), (value < 0 ? 1u : 0u) + 309u + 3u);
-        EXPECT_TRUE(out.starts_with(value < 0 ? "-17976931348623157" : "17976931348623157")) << out;
-        EXPECT_TRUE(out.ends_with(".00")) << out;
+        EXPECT_EQ(out, (value < 0 ? "-" : "") + largest);
     }
 }
 

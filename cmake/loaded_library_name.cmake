@@ -1,0 +1,25 @@
+# The name the system's loader finds a shared library by, as the linker would record it in a
+# program that links the library: the library's SONAME. A linker script in the library's place
+# (Debian's libncurses.so says INPUT(libncurses.so.6 -ltinfo)) stands for the first library
+# it names. A library with no SONAME is named by its file.
+function(loaded_library_name library result)
+  file(REAL_PATH "${library}" file)
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(NOT magic STREQUAL "7f454c46")
+    file(READ "${file}" script)
+    if(script MATCHES "(INPUT|GROUP)[ \t]*\\([ \t]*([^ \t)]+)")
+      set(named "${CMAKE_MATCH_2}")
+      if(NOT IS_ABSOLUTE "${named}")
+        get_filename_component(folder "${library}" DIRECTORY)
+        set(named "${folder}/${named}")
+      endif()
+      file(REAL_PATH "${named}" file)
+    endif()
+  endif()
+  execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${file}" OUTPUT_VARIABLE headers ERROR_QUIET)
+  if(headers MATCHES "SONAME[ \t]+([^ \t\r\n]+)")
+    set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${result} "${file}" PARENT_SCOPE)
+  endif()
+endfunction()

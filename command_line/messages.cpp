@@ -93,7 +93,9 @@ std::string invalid_sequences_text(std::string_view name, std::int64_t sequences
 }
 
 std::string write_error_text(int error) {
-    return formatted(translated("%s: cannot write the standard output: %s\n"), {program_name, std::strerror(error)});
+    // The message first: it takes the language strerror speaks.
+    const char* format = translated("%s: cannot write the standard output: %s\n");
+    return formatted(format, {program_name, std::strerror(error)});
 }
 
 }  // namespace command_line

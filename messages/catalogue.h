@@ -5,11 +5,16 @@
 
 namespace messages {
 
-// Takes the locale, once for the whole program: its character set (for the screen and the
-// listing as well) and its language for the messages, whose catalogue it looks for beside
-// the program first (`invoked_as` is argv[0]), so that a build tree or a prefix moved
-// elsewhere finds its own. Before any message is composed or character set asked.
+// Takes the locale's character set, once for the whole program (for the screen and the
+// listing as well), before any character set is asked; keeps `invoked_as` (argv[0], which
+// lasts the program's life) for the messages' catalogue.
 void speak_locale_language(const char* invoked_as);
+
+// Takes the locale's language for the messages, once: LC_MESSAGES, and the catalogue of their
+// translations, looked for beside the program first, so that a build tree or a prefix moved
+// elsewhere finds its own. The first message takes it; so must a text the system words in
+// that language (strerror's) before it is asked.
+void take_messages_language();
 
 // The message in the locale's language; `english` itself where it has no translation.
 const char* translated(const char* english);

@@ -47,14 +47,32 @@ std::filesystem::path translations_folder(const char* invoked_as) {
     return ZK_LOCALE_DIR;
 }
 
+// argv[0], for the catalogue's folder.
+const char* program_invoked_as = nullptr;
+
 }  // namespace
 
 void speak_locale_language(const char* invoked_as) {
     std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
-    ::bindtextdomain(message_domain, translations_folder(invoked_as).c_str());
+    program_invoked_as = invoked_as;
 }
 
-const char* translated(const char* english) { return ::dgettext(message_domain, english); }
+// Once, at the first message rather than at the start: a listing that goes well says nothing,
+// and the messages' locale and the look for their catalogue (the program's own file found
+// through /proc, two folders tried beside it) took a seventh of its start. Only the messages
+// and the system's texts of errors read LC_MESSAGES, and the program's other threads compose
+// neither.
+void take_messages_language() {
+    [[maybe_unused]] static const bool taken = [] {
+        std::setlocale(LC_MESSAGES, "");
+        ::bindtextdomain(message_domain, translations_folder(program_invoked_as).c_str());
+        return true;
+    }();
+}
+
+const char* translated(const char* english) {
+    take_messages_language();
+    return ::dgettext(message_domain, english);
+}
 
 }  // namespace messages

@@ -6,6 +6,8 @@ namespace messages {
 
 void speak_locale_language(const char*) {}
 
+void take_messages_language() {}
+
 const char* translated(const char* english) { return english; }
 
 }  // namespace messages

@@ -7,11 +7,12 @@
 #include "system/owned_descriptor.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -19,6 +20,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,15 +42,22 @@ constexpr unsigned cache_samples = 64;
 // estimate, read once, as the first count asks. None where the system does not say.
 std::optional<std::uint64_t> memory_to_spare() {
 #if ZK_LINUX_CALLS
+    // Read with the system's own calls: the C++ streams would bring their locales into the
+    // program, whose start would map and relocate them whatever it is asked.
     static const std::optional<std::uint64_t> spare = []() -> std::optional<std::uint64_t> {
-        std::ifstream memory("/proc/meminfo");
-        std::string field;
+        const zk_system::owned_descriptor memory(::open("/proc/meminfo", O_RDONLY | O_CLOEXEC));
+        if (!memory) return std::nullopt;
+        std::array<unsigned char, 8192> text{};
+        const positioned_read read = read_on(memory.get(), text.data(), text.size());
+        const std::string_view fields(reinterpret_cast<const char*>(text.data()), read.size);
+        constexpr std::string_view field = "\nMemAvailable:";
+        const std::size_t at = fields.find(field);
+        if (at == std::string_view::npos) return std::nullopt;
+        const char* digits = fields.data() + at + field.size();
+        while (digits < fields.data() + fields.size() && *digits == ' ') ++digits;
         std::uint64_t kib = 0;
-        while (memory >> field >> kib) {
-            if (field == "MemAvailable:") return kib * 1024;
-            memory.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        }
-        return std::nullopt;
+        if (std::from_chars(digits, fields.data() + fields.size(), kib).ec != std::errc{}) return std::nullopt;
+        return kib * 1024;
     }();
     return spare;
 #else

@@ -17,6 +17,10 @@ namespace analysis {
 // from pages spread evenly over it.
 bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end);
 
+// Whether at least three quarters of it are, judged the same way; false where the system does
+// not say.
+bool mostly_in_cache(int fd, std::uint64_t begin, std::uint64_t end);
+
 // Takes a stretch long enough, longer than the share of memory the options leave to the
 // page cache and out of the cache (all three unless the options say otherwise), on a file
 // that can be read straight from the disk. It is read in whole aligned pages, so that not

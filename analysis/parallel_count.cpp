@@ -1,5 +1,6 @@
 #include "analysis/parallel_count.h"
 
+#include "analysis/disk_count.h"
 #include "analysis/mapped_pages.h"
 #include "analysis/positioned_read.h"
 #include "system/started_thread.h"
@@ -41,8 +42,11 @@ struct part {
     std::atomic<std::uint64_t> done{0};
 };
 
-// What each thread reads and counts its parts with, one after another.
+// What each thread reads and counts its parts with, one after another: mapped by the thread
+// itself, so that no thread waits for the others' mappings, and given back by it as soon as it
+// is done, while the others still count, rather than all of them one after another at the end.
 struct worker_state {
+    explicit worker_state(std::size_t block_size) : buffer(block_size) {}
     mapped_pages buffer;
     text_byte_counter counter;
     utf8_counter characters;
@@ -148,14 +152,16 @@ private:
     std::uint64_t end_;
 };
 
-// Counts one part until its end, which may come nearer meanwhile, or until its data stops. A
-// part past the offset where another part's data stopped is cut short, since nothing after
-// that offset counts (its counts then stay unused, as an earlier part has stopped).
+// Counts one part until its end, which may come nearer meanwhile, or until its data stops, or
+// until `goes_on()`, asked before each block, says no. A part past the offset where another
+// part's data stopped is cut short, since nothing after that offset counts (its counts then
+// stay unused, as an earlier part has stopped).
+template <typename going_on>
 void count_part(int fd, part& p, part_table& table, worker_state& state, std::size_t block_size, bool characters,
-                const std::stop_token& stop) {
+                going_on goes_on) {
     for (;;) {
         const auto [offset, wanted] = table.claim(p, block_size);
-        if (wanted == 0 || stop.stop_requested() || table.past_the_stop(offset)) break;
+        if (wanted == 0 || !goes_on() || table.past_the_stop(offset)) break;
         const positioned_read read = read_at(fd, state.buffer.data(), wanted, offset);
         const std::size_t data = state.counter.count({state.buffer.data(), read.size});
         if (characters) state.characters.count({state.buffer.data(), data});
@@ -173,31 +179,26 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
 }
 
 // One count on threads: the table of parts, what each thread counts with, and the threads,
-// declared after all they use, so that on every way out they stop and are joined first.
+// declared after all they use, so that on every way out they stop and are joined first. The
+// calling thread counts beside the threads it starts.
 class count_in_threads {
 public:
-    explicit count_in_threads(const stretch& whole)
+    count_in_threads(const stretch& whole, std::uint64_t least_split)
         : table(whole.begin, whole.end, whole.threads), fd_(whole.fd), characters_(whole.characters != nullptr),
-          states_(whole.threads) {
-        workers_.reserve(whole.threads);
+          options_(whole.options), least_split_(least_split), threads_(whole.threads) {
+        workers_.reserve(whole.threads - 1);
     }
 
-    // Starts a thread for each buffer had, as many as the system lets start. False, with
-    // none running, when fewer than two buffers are had (one thread would only be the
-    // one-thread loop with a thread to wait for) or not one thread starts.
-    bool start(const text_file_options& options) {
-        std::size_t buffers = 0;
-        for (; buffers < states_.size(); ++buffers) {
-            states_[buffers].buffer = mapped_pages(options.block_size);
-            if (!states_[buffers].buffer.data()) break;
-        }
-        if (buffers < 2) return false;
-        for (std::size_t thread = 0; thread < buffers; ++thread) {
+    // Starts the threads beside the calling one, as many as the system lets start; one that
+    // has no buffer takes no part.
+    void start() {
+        for (unsigned thread = 1; thread < threads_; ++thread) {
             add_running(1);
-            const auto count_parts = [this, &state = states_[thread], &options](const std::stop_token& stop) {
-                for (part* p = table.next_part(options.min_split_size); p != nullptr && !stop.stop_requested();
-                     p = table.next_part(options.min_split_size))
-                    count_part(fd_, *p, table, state, options.block_size, characters_, stop);
+            const auto count_parts = [this](const std::stop_token& stop) {
+                {
+                    worker_state state(options_.block_size);
+                    if (state.buffer.data()) count_parts_with(state, [&] { return !stop.stop_requested(); });
+                }
                 add_running(-1);
             };
             if (!zk_system::started(workers_, count_parts)) {
@@ -205,12 +206,16 @@ public:
                 break;
             }
         }
-        return !workers_.empty();
     }
 
-    // Waits for the threads, reporting the progress from `begin` on; false when the ticker
-    // asks for a stop.
-    bool wait(std::uint64_t begin, progress_ticker& ticker) {
+    // The calling thread counts parts with `state` until none is left, gives it back, then
+    // waits for the other threads, reporting the progress from `begin` on all the while; false
+    // when the ticker asks for a stop.
+    bool count_and_wait(std::optional<worker_state>& state, std::uint64_t begin, progress_ticker& ticker) {
+        bool going_on = true;
+        count_parts_with(*state, [&] { return going_on = ticker.tick(begin + table.done()); });
+        state.reset();
+        if (!going_on) return false;
         std::unique_lock waiting(lock_);
         while (!finished_.wait_until(waiting, ticker.next(), [&] { return running_ == 0; })) {
             waiting.unlock();
@@ -223,6 +228,12 @@ public:
     part_table table;
 
 private:
+    template <typename going_on>
+    void count_parts_with(worker_state& state, going_on goes_on) {
+        for (part* p = table.next_part(least_split_); p != nullptr && goes_on(); p = table.next_part(least_split_))
+            count_part(fd_, *p, table, state, options_.block_size, characters_, goes_on);
+    }
+
     void add_running(int change) {
         {
             const std::lock_guard guard(lock_);
@@ -233,12 +244,24 @@ private:
 
     int fd_;
     bool characters_;
-    std::vector<worker_state> states_;
+    const text_file_options& options_;
+    std::uint64_t least_split_;
+    unsigned threads_;  // the calling one among them
     std::mutex lock_;
     std::condition_variable finished_;
     int running_ = 0;
     std::vector<std::jthread> workers_;
 };
+
+// The least a thread done early takes over of another's part. Out of the page cache a part
+// taken over starts with a short read-ahead, which a short one never outgrows; a stretch the
+// cache holds has no read-ahead to build, and there shorter tails keep every thread busy to
+// the end, where the long ones left threads idle for milliseconds at the end of a count.
+std::uint64_t least_split(const stretch& whole) {
+    const text_file_options& options = whole.options;
+    if (!mostly_in_cache(whole.fd, whole.begin, whole.end)) return options.min_split_size;
+    return std::min<std::uint64_t>(options.min_split_size, 2 * std::uint64_t{options.block_size});
+}
 
 }  // namespace
 
@@ -267,14 +290,18 @@ std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts,
 
 std::optional<stretch_end> count_in_parallel(const stretch& whole, byte_counts& counts) {
     if (whole.threads < 2 || whole.end == unknown_end) return std::nullopt;
+    // The calling thread's buffer first: without it, this way takes no stretch.
+    std::optional<worker_state> state(std::in_place, whole.options.block_size);
+    if (!state->buffer.data()) return std::nullopt;
     std::optional<count_in_threads> count;
     try {
-        count.emplace(whole);
+        count.emplace(whole, least_split(whole));
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // not even the table of parts
     }
-    if (!count->start(whole.options)) return std::nullopt;
-    if (!count->wait(whole.begin, whole.ticker)) return stretch_end{stretch_end::kind::stopped, whole.begin};
+    count->start();
+    if (!count->count_and_wait(state, whole.begin, whole.ticker))
+        return stretch_end{stretch_end::kind::stopped, whole.begin};
     return count->table.add_to(counts, whole.characters);
 }
 

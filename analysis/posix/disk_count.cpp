@@ -402,23 +402,39 @@ private:
 
 }  // namespace
 
-bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
+namespace {
+
+// How many of `cache_samples` pages spread evenly over [begin, end) of the file `fd` are in
+// the page cache; none when the system does not say.
+std::optional<unsigned> cached_samples(int fd, std::uint64_t begin, std::uint64_t end) {
     const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t first = begin / page * page;
     // Where a stretch passes the address space (32-bit systems), the part that fits is judged.
     const auto length = static_cast<std::size_t>(
         std::min<std::uint64_t>(end - first, std::numeric_limits<std::size_t>::max() / page * page));
-    if (end <= begin) return false;
+    if (end <= begin) return std::nullopt;
     // Mapped only to ask the system which pages it holds: never read, so a file cut short
     // meanwhile does no harm.
     void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(first));
-    if (mapped == MAP_FAILED) return false;
+    if (mapped == MAP_FAILED) return std::nullopt;
     const std::uint64_t pages = (length + page - 1) / page;
     unsigned cached = 0;
     for (unsigned i = 0; i < cache_samples; ++i)
         if (page_cached(::mincore, static_cast<unsigned char*>(mapped) + pages * i / cache_samples * page)) ++cached;
     ::munmap(mapped, length);
-    return cached * 4 <= cache_samples;
+    return cached;
+}
+
+}  // namespace
+
+bool mostly_out_of_cache(int fd, std::uint64_t begin, std::uint64_t end) {
+    const std::optional<unsigned> cached = cached_samples(fd, begin, end);
+    return cached && *cached * 4 <= cache_samples;
+}
+
+bool mostly_in_cache(int fd, std::uint64_t begin, std::uint64_t end) {
+    const std::optional<unsigned> cached = cached_samples(fd, begin, end);
+    return cached && *cached * 4 >= cache_samples * 3;
 }
 
 std::optional<stretch_end> count_from_disk(const stretch& part, byte_counts& counts) {

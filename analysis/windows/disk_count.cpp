@@ -7,6 +7,8 @@ namespace analysis {
 
 bool mostly_out_of_cache(int, std::uint64_t, std::uint64_t) { return false; }
 
+bool mostly_in_cache(int, std::uint64_t, std::uint64_t) { return false; }
+
 std::optional<stretch_end> count_from_disk(const stretch&, byte_counts&) { return std::nullopt; }
 
 }  // namespace analysis

@@ -92,7 +92,7 @@ bool page_cached(int (*residency)(Address, std::size_t, Residency*), void* page)
 
 // One block of the file in one of the ring's buffers.
 struct ring_slot {
-    mapped_pages buffer;
+    unsigned char* buffer = nullptr;  // in the ring's memory
     std::uint64_t offset = 0;
     std::size_t wanted = 0;
     positioned_read got;   // fewer than wanted: the file ended early, or an error
@@ -119,14 +119,15 @@ public:
         : fd_(fd), disk_fd_(disk_fd), end_(end), block_size_(block_size), slots_(std::max(buffers, 1U)),
           next_read_at_(begin) {}
 
-    // Whether the buffers are had: in huge pages where the system gives them, else in ordinary
-    // ones, slower to read into but still leaving the cache to the other programs.
+    // Whether the buffers are had, one after another in one stretch of memory, so that blocks
+    // shorter than a huge page share them: in huge pages where the system gives them, else in
+    // ordinary ones, slower to read into but still leaving the cache to the other programs.
     bool has_buffers() {
-        for (ring_slot& slot : slots_) {
-            slot.buffer = mapped_pages::in_huge_pages(block_size_);
-            if (!slot.buffer.data()) slot.buffer = mapped_pages(block_size_);
-            if (!slot.buffer.data()) return false;
-        }
+        const std::size_t whole = block_size_ * slots_.size();
+        memory_ = mapped_pages::in_huge_pages(whole);
+        if (!memory_.data()) memory_ = mapped_pages(whole);
+        if (!memory_.data()) return false;
+        for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].buffer = memory_.data() + i * block_size_;
         return true;
     }
 
@@ -151,7 +152,7 @@ public:
             ring_slot& slot = slot_of(index);
             slot.offset = at;
             slot.wanted = wanted;
-            slot.got = read_fully(slot.buffer.data(), at, wanted);
+            slot.got = read_fully(slot.buffer, at, wanted);
             {
                 const std::lock_guard guard(lock_);
                 slot.read = true;
@@ -195,7 +196,7 @@ public:
 
     std::span<const unsigned char> block(std::size_t index) {
         const ring_slot& slot = slot_of(index);
-        return {slot.buffer.data(), slot.got.size};
+        return {slot.buffer, slot.got.size};
     }
 
     // Block `index` counted, its data `data` bytes long, its characters' edges `edges`; frees
@@ -302,6 +303,7 @@ private:
     std::uint64_t end_;
     std::size_t block_size_;
     std::atomic<bool> disk_reads_{true};
+    mapped_pages memory_;  // the buffers of all the slots
     std::vector<ring_slot> slots_;  // a slot's block and buffer belong to its reader until it is read
     std::mutex lock_;
     std::condition_variable_any changed_;

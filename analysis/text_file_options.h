@@ -17,8 +17,10 @@ struct text_file_options {
     std::uint64_t min_part_size = std::uint64_t{8} << 20;
     // A thread done early takes over half of another's part only while this many bytes of
     // it are left: out of the page cache a new stretch starts with a short read-ahead, which
-    // a short stretch never outgrows, so splits near the end would slow the reading down.
-    std::uint64_t min_split_size = std::uint64_t{16} << 20;
+    // a short stretch never outgrows, so splits near the end would slow the reading down (a
+    // cold 1 GiB on 15 threads took 8% longer with splits down to 16 MiB than with none). A
+    // stretch the page cache holds is split down to two blocks.
+    std::uint64_t min_split_size = std::uint64_t{64} << 20;
     // A stretch of at least this many bytes that is mostly out of the page cache, and longer
     // than the cache could keep (below), is read straight from the disk in blocks of this
     // size (rounded up to whole pages of the disk's alignment) into a ring of this many

@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                     disk_case{"ctrl_z_in_two_blocks", with_at(text_of_size(200 * disk_block), {3 * disk_block + 1, 2 * disk_block + 9}, '\x1A')}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// The decision to read past the cache: a file just written is in the cache, and is out of
-// it once dropped.
+// The decisions to read past the cache, and how finely to share a count out: a file just
+// written is in the cache, and is out of it once dropped.
 using disk_count_cache = opened_file_test;
 
 TEST_F(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
@@ -138,9 +138,12 @@ TEST_F(disk_count_cache, tells_a_file_in_the_cache_from_one_dropped) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fsync(fd), 0);  // written back, so that it can be dropped
     EXPECT_FALSE(analysis::mostly_out_of_cache(fd, 0, size));
+    EXPECT_TRUE(analysis::mostly_in_cache(fd, 0, size));
     ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
     EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 0, size));
     EXPECT_TRUE(analysis::mostly_out_of_cache(fd, 12345, size - 1));
+    EXPECT_FALSE(analysis::mostly_in_cache(fd, 0, size));
+    EXPECT_FALSE(analysis::mostly_in_cache(fd, 12345, size - 1));
 }
 
 // How many pages of the first `size` bytes of the file `fd` are in the page cache.

@@ -1,7 +1,6 @@
 #include "analysis/one_thread_count.h"
 
 #include "analysis/mapped_pages.h"
-#include "analysis/positioned_read.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,8 +28,6 @@ std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts&
     // more than the read. A read that fills the page moves the count to a whole block.
     mapped_pages buffer(read_buffer_size(stream ? 0 : part.end - part.begin, part.options));
     if (!buffer.data()) return std::nullopt;
-    // A file read in more than one block is read in order from here on.
-    if (!stream && part.end - part.begin > buffer.size()) expect_reading_in_order(part.fd);
     text_byte_counter counter;
     utf8_counter characters;
     for (std::uint64_t at = part.begin; at < part.end;) {

@@ -178,9 +178,9 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
     if (p.result.how != stretch_end::kind::complete) table.stopped_at(p.result.offset);
 }
 
-// One count on threads: the table of parts, what each thread counts with, and the threads,
-// declared after all they use, so that on every way out they stop and are joined first. The
-// calling thread counts beside the threads it starts.
+// One count on threads: the table of parts and the threads, declared after all they use, so
+// that on every way out they stop and are joined first. The calling thread counts beside the
+// threads it starts.
 class count_in_threads {
 public:
     count_in_threads(const stretch& whole, std::uint64_t least_split)

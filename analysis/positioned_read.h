@@ -20,12 +20,6 @@ positioned_read read_at(int fd, unsigned char* buffer, std::size_t wanted, std::
 // cannot be read at an offset.
 positioned_read read_on(int fd, unsigned char* buffer, std::size_t wanted);
 
-// Tells the system that `fd` is read from its position to its end in order, so that it reads
-// further ahead of the reads: through the page cache a cold file counted on one core keeps
-// that core busy, and a read that finds its pages still on their way leaves it idle. Only a
-// hint; nothing where the system takes none.
-void expect_reading_in_order(int fd);
-
 // One read of at most `wanted` bytes from the position on, asked again when an interruption
 // cut it short: what a stream holds now, nothing only at its end or on an error.
 positioned_read read_some(int fd, unsigned char* buffer, std::size_t wanted);

@@ -25,11 +25,11 @@ struct text_file_options {
     // than the cache could keep (below), is read straight from the disk in blocks of this
     // size (rounded up to whole pages of the disk's alignment) into a ring of this many
     // buffers, by this many threads, each reading the next block not yet taken, while at
-    // most this many count them. Blocks of 1.5 MiB read as fast as larger ones, and four of
-    // them fill three huge pages, where four of 2 MiB took a fourth more memory; with two
-    // reads in flight the disk never waits for a reader to wake, and the ring lets the
-    // reading run ahead of a count that falls behind for a moment. A second counting thread
-    // is worth its core, as one counts slower than the disk gives.
+    // most this many count them. Blocks of 1.5 MiB read within a few per cent of larger
+    // ones, and four of them fill three huge pages, where four of 2 MiB took a fourth more
+    // memory; with two reads in flight the disk never waits for a reader to wake, and the
+    // ring lets the reading run ahead of a count that falls behind for a moment. A second
+    // counting thread is worth its core, as one counts slower than the disk gives.
     std::uint64_t min_disk_read_size = std::uint64_t{64} << 20;
     std::size_t disk_block_size = std::size_t{3} << 19;
     unsigned disk_buffers = 4;

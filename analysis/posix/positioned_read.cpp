@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace analysis {
@@ -39,12 +38,6 @@ positioned_read read_at(int fd, unsigned char* buffer, std::size_t wanted, std::
 positioned_read read_on(int fd, unsigned char* buffer, std::size_t wanted) {
     return read_fully(buffer, wanted,
                       [fd](unsigned char* into, std::size_t size, std::size_t) { return ::read(fd, into, size); });
-}
-
-void expect_reading_in_order(int fd) {
-    // Doubles the system's read-ahead for this descriptor. Where the file cannot take the
-    // hint (a pipe) it is refused, which changes nothing.
-    static_cast<void>(::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL));
 }
 
 positioned_read read_some(int fd, unsigned char* buffer, std::size_t wanted) {

@@ -62,7 +62,4 @@ positioned_read read_some(int fd, unsigned char* buffer, std::size_t wanted) {
     return read_once(file_of(fd), buffer, wanted, nullptr);
 }
 
-// Windows is told how a file is read when it is opened, not afterwards.
-void expect_reading_in_order(int) {}
-
 }  // namespace analysis

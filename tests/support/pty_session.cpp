@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/personality.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,11 @@ process_end decode(int wait_status) {
 int milliseconds_until(clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
     return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+// In the child, before its exec.
+void lay_out_memory(const pty_options& how) {
+    if (!how.randomized_layout) ::personality(ADDR_NO_RANDOMIZE);
 }
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -188,6 +194,7 @@ pty_session::pty_session(const std::string& program, const options& how) : scree
         // any the test runner left open.
         ::closefrom(3);
         ::signal(SIGPIPE, SIG_DFL);
+        lay_out_memory(how);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         ::_exit(127);
     }
@@ -339,6 +346,7 @@ detached_run run_without_terminal(const std::string& program, const pty_options&
         ::dup2(in, 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
+        lay_out_memory(how);
         ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         ::_exit(127);
     }

@@ -46,6 +46,10 @@ struct pty_options {
     // the test's own environment with TERM=xterm-256color and LANG=C.UTF-8, and no LANGUAGE
     // nor any LC_* (tests/support/locale_environment.h).
     std::vector<std::string> environment;
+    // Whether the kernel lays the program's memory out at random, as it does by default. Off for
+    // a program whose loader must find fixed addresses free before anything else is mapped; the
+    // programs it starts inherit the fixed layout.
+    bool randomized_layout = true;
 };
 
 class pty_session {
@@ -95,6 +99,8 @@ public:
     // the program started.
     termios settings() const;
     const termios& settings_at_start() const { return settings_at_start_; }
+    // Whether the program's side of the terminal is closed: the program has ended, or is ending.
+    bool terminal_closed() const { return hung_up_; }
     // The program's process, for what /proc tells about it.
     pid_t pid() const { return child_; }
 

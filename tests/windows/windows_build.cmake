@@ -7,6 +7,7 @@ find_program(WINDOWS_CXX x86_64-w64-mingw32-g++-posix)
 find_program(WINE wine)
 find_program(WINESERVER wineserver)
 find_program(WINEBOOT wineboot)
+find_program(SETARCH setarch)
 
 set(windows_binary "")
 if(ZK_SANITIZE)
@@ -17,6 +18,8 @@ elseif(NOT WINDOWS_CXX)
   set(windows_skip_reason "no Windows cross compiler (x86_64-w64-mingw32-g++-posix): run scripts/require-packages windows")
 elseif(NOT WINE OR NOT WINESERVER OR NOT WINEBOOT)
   set(windows_skip_reason "wine is not installed: run scripts/require-packages windows")
+elseif(NOT SETARCH)
+  set(windows_skip_reason "no setarch (util-linux) to run wine with its memory laid out the same each time")
 else()
   set(windows_skip_reason "")
   ExternalProject_Add(zk_windows_build
@@ -54,11 +57,14 @@ endif()
 # Wine's own files for the tests, made once before them, its server and its services started
 # outside any test's pseudo-terminal: otherwise they would hold a terminal open after the
 # program in it has ended.
+# Its services, as every program under wine in the tests (tests/windows/wine.h), run with their
+# memory laid out the same each time, since this wine has no preloader to keep the addresses
+# it needs free.
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine)
 if(windows_binary)
   add_test(NAME windows.start_wine
            COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${wine_prefix} WINEDEBUG=-all
-                   sh -c "mkdir -p '${wine_prefix}' && '${WINESERVER}' -p </dev/null >/dev/null 2>&1 && '${WINEBOOT}' -i </dev/null >/dev/null 2>&1")
+                   sh -c "mkdir -p '${wine_prefix}' && '${WINESERVER}' -p </dev/null >/dev/null 2>&1 && '${SETARCH}' -R '${WINEBOOT}' -i </dev/null >/dev/null 2>&1")
   set_tests_properties(windows.start_wine PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
   # Stopped only once its server has gone: a server still going away would take the next
   # run's programs with it.

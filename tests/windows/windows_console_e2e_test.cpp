@@ -84,7 +84,8 @@ protected:
         windows_build = std::make_unique<pty_session>(ZK_WINE, wine::running({ZK_WINDOWS_BINARY}));
         if (auto shown = both_show(at_opening_screen, "the opening screen", wine::start_deadline); !shown) return shown;
         if (wine::console_reads_keys(*windows_build)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "wine's console never took the terminal out of its line editing";
+        return ::testing::AssertionFailure() << "wine's console never took the terminal out of its line editing"
+                                             << wine::how_it_ended(*windows_build);
     }
 
     // Both builds past their opening screens, at the main form.
@@ -107,7 +108,8 @@ protected:
                 [&](const vterm_screen& s) { return same_screens(linux_build->screen(), s); }, deadline))
             return ::testing::AssertionSuccess();
         return same_screens(linux_build->screen(), windows_build->screen()) << "\nat " << what << "\n"
-                                                                           << windows_build->screen_dump();
+                                                                           << windows_build->screen_dump()
+                                                                           << wine::how_it_ended(*windows_build);
     }
 
     // Both end as `linux_end` says, the Windows build with the status a shell reports for

@@ -46,7 +46,8 @@ protected:
     // At its main form, wine's console reading the keys (see wine::console_reads_keys).
     static ::testing::AssertionResult at_form(pty_session& session) {
         if (!session.wait_until(at_opening_screen, wine::start_deadline) || !wine::console_reads_keys(session))
-            return ::testing::AssertionFailure() << "never ready at the opening screen\n" << session.screen_dump();
+            return ::testing::AssertionFailure() << "never ready at the opening screen\n" << session.screen_dump()
+                                                 << wine::how_it_ended(session);
         session.send(" ");
         return reaches(session, waiting_for_name, "the main form");
     }

@@ -25,7 +25,7 @@ TEST(windows_hung_read, ctrl_c_ends_the_program_at_once_with_130) {
     if (!mount.serving()) GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
     pty_session session(ZK_WINE, wine::running({ZK_WINDOWS_BINARY}));
     ASSERT_TRUE(session.wait_until(at_opening_screen, wine::start_deadline) && wine::console_reads_keys(session))
-        << session.screen_dump();
+        << session.screen_dump() << wine::how_it_ended(session);
     session.send(" ");
     ASSERT_TRUE(reaches(session, waiting_for_name, "the main form"));
     session.send("stoi\\stoi.txt\r");

@@ -8,7 +8,10 @@
 #include <chrono>
 #include <array>
 #include <filesystem>
+#include <iomanip>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +27,37 @@ inline constexpr auto start_deadline = 60s;
 
 inline bool windows_build_missing() { return std::string_view(ZK_WINDOWS_BINARY).empty(); }
 
-// How a program runs under wine: in the tests' prefix, wine's own debugging quiet.
+// How a program runs under wine: in the tests' prefix, wine's own debugging quiet, and its
+// memory laid out the same each time. This wine has no preloader to hold the addresses it
+// gives every Windows process (the shared page at 0x7FFE0000 among them) before anything else
+// is mapped; laid out at random, its heap now and then starts on them, about one start in
+// several thousand, and wine ends within milliseconds with status 1, saying nothing under
+// WINEDEBUG=-all. Laid out the same, its heap starts right after its loader, far below them.
 inline test_support::pty_options running(std::vector<std::string> arguments, test_support::pty_options how = {}) {
     how.arguments = std::move(arguments);
     how.environment.insert(how.environment.end(), {"WINEPREFIX=" ZK_WINE_PREFIX, "WINEDEBUG=-all"});
+    how.randomized_layout = false;
     return how;
+}
+
+// For a failure message: when wine's side of the terminal has closed, how it ended and every
+// byte it wrote, control bytes escaped, since the screen may show none of it; nothing while
+// it still runs.
+inline std::string how_it_ended(test_support::pty_session& session) {
+    if (!session.terminal_closed()) return {};
+    const std::optional<test_support::process_end> end = session.wait_exit();
+    std::ostringstream out;
+    out << "\nwine ended, ";
+    if (end)
+        out << *end;
+    else
+        out << "still running";
+    out << ", having written \"";
+    for (const unsigned char c : session.output())
+        if (c < 0x20 || c == 0x7F) out << "\\x" << std::hex << std::setw(2) << std::setfill('0') << int{c} << std::dec;
+        else out << c;
+    out << "\"";
+    return out.str();
 }
 
 // A file of this system as a program under wine names it, on the drive wine maps to the root.

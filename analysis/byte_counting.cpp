@@ -17,7 +17,7 @@ constexpr std::uint64_t pair_limit = std::numeric_limits<std::uint32_t>::max();
 // that counts first searches it for a 26 after, and well under the pair limit.
 constexpr std::size_t check_piece = std::size_t{16} << 10;
 
-constexpr std::size_t pair_count = 65536;
+constexpr std::size_t pair_count = text_byte_counter::pair_table_bytes / sizeof(std::uint32_t);
 // Stretches shorter than this are counted a byte at a time: for them the pair table would
 // cost more to set up and fold than it saves.
 constexpr std::size_t least_for_pairs = 256;
@@ -25,6 +25,7 @@ constexpr std::size_t least_for_pairs = 256;
 }  // namespace
 
 std::uint32_t* text_byte_counter::pair_slots() {
+    if (given_pairs_ != nullptr) return given_pairs_;
     if (!pairs_.data() && !pairs_refused_) {
         pairs_ = mapped_pages(pair_count * sizeof(std::uint32_t));
         pairs_refused_ = !pairs_.data();

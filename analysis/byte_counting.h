@@ -23,6 +23,13 @@ using byte_counts = std::array<std::int64_t, 256>;
 class text_byte_counter {
 public:
     explicit text_byte_counter(const counting_kernel& kernel = chosen_counting_kernel()) : kernel_(&kernel) {}
+    // The bytes a pair table takes.
+    static constexpr std::size_t pair_table_bytes = std::size_t{65536} * sizeof(std::uint32_t);
+    // Counting into `pair_table`, pair_table_bytes of memory that comes zeroed, is aligned for
+    // 32-bit slots and outlives the counter, rather than into a table of its own; the
+    // counter leaves it zeroed each time it adds its counts up.
+    explicit text_byte_counter(unsigned char* pair_table, const counting_kernel& kernel = chosen_counting_kernel())
+        : kernel_(&kernel), given_pairs_(reinterpret_cast<std::uint32_t*>(pair_table)) {}
 
     // Counts every byte of `block` before its first 26, except the bytes 13. Returns where
     // the data stopped: the index of that 26, or block.size() when there is none.
@@ -37,11 +44,12 @@ private:
 
     // Slot (first byte | second byte << 8) on a little-endian machine, the other way round on
     // a big-endian one: folding adds a slot to both of its bytes, so the order does not matter.
-    // Mapped on first use, by the thread that counts; none when the system gives no memory
-    // for it.
+    // The one given, else mapped on first use by the thread that counts; none when the system
+    // gives no memory for it.
     std::uint32_t* pair_slots();
 
     const counting_kernel* kernel_;
+    std::uint32_t* given_pairs_ = nullptr;
     mapped_pages pairs_;
     bool pairs_refused_ = false;
     std::uint64_t pairs_held_ = 0;       // pairs counted in the table since it was folded

@@ -22,6 +22,11 @@ public:
     // `size` bytes whose pages the system maps only as they are first touched: for a table
     // most of whose pages no count reaches, which then never take memory.
     static mapped_pages mapped_as_touched(std::size_t size);
+    // `size` bytes mapped as they are first touched, in huge pages where the system gives
+    // them: for memory that several threads fill at once, which then takes a page fault for
+    // every 2 MiB rather than for every 4 KiB, and one entry of the address cache for as
+    // much.
+    static mapped_pages in_huge_pages_as_touched(std::size_t size);
     ~mapped_pages();
     mapped_pages(const mapped_pages&) = delete;
     mapped_pages& operator=(const mapped_pages&) = delete;

@@ -3,7 +3,7 @@
 #include "analysis/disk_count.h"
 #include "analysis/mapped_pages.h"
 #include "analysis/positioned_read.h"
-#include "system/started_thread.h"
+#include "system/thread_group.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,12 +42,35 @@ struct part {
     std::atomic<std::uint64_t> done{0};
 };
 
-// What each thread reads and counts its parts with, one after another: mapped by the thread
-// itself, so that no thread waits for the others' mappings, and given back by it as soon as it
-// is done, while the others still count, rather than all of them one after another at the end.
+// The memory each thread reads and counts with: its buffer, on a page boundary, and its pair
+// table after it. Every thread's is in one mapping, made before any thread starts, whose pages
+// each thread takes as it first touches them: a thread that mapped its own would wait for the
+// address space's lock while the others mapped theirs. In huge pages, the threads take a few
+// page faults in all, and the table's increments miss the address cache less.
+constexpr std::size_t page_boundary = std::size_t{64} << 10;  // a page's size, or a multiple of it
+
+std::size_t worker_memory_size(std::size_t block_size) {
+    return (block_size + page_boundary - 1) / page_boundary * page_boundary + text_byte_counter::pair_table_bytes;
+}
+
+class count_memory {
+public:
+    count_memory(unsigned threads, std::size_t block_size)
+        : block_size_(block_size), pages_(mapped_pages::in_huge_pages_as_touched(threads * worker_memory_size(block_size))) {}
+    bool had() const { return pages_.data() != nullptr; }
+    unsigned char* buffer(unsigned thread) const { return pages_.data() + thread * worker_memory_size(block_size_); }
+    unsigned char* pair_table(unsigned thread) const { return buffer(thread) + worker_memory_size(block_size_) - text_byte_counter::pair_table_bytes; }
+
+private:
+    std::size_t block_size_;
+    mapped_pages pages_;
+};
+
+// What each thread reads and counts its parts with, one after another.
 struct worker_state {
-    explicit worker_state(std::size_t block_size) : buffer(block_size) {}
-    mapped_pages buffer;
+    worker_state(const count_memory& memory, unsigned thread)
+        : buffer(memory.buffer(thread)), counter(memory.pair_table(thread)) {}
+    unsigned char* buffer;
     text_byte_counter counter;
     utf8_counter characters;
 };
@@ -162,9 +185,9 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
     for (;;) {
         const auto [offset, wanted] = table.claim(p, block_size);
         if (wanted == 0 || !goes_on() || table.past_the_stop(offset)) break;
-        const positioned_read read = read_at(fd, state.buffer.data(), wanted, offset);
-        const std::size_t data = state.counter.count({state.buffer.data(), read.size});
-        if (characters) state.characters.count({state.buffer.data(), data});
+        const positioned_read read = read_at(fd, state.buffer, wanted, offset);
+        const std::size_t data = state.counter.count({state.buffer, read.size});
+        if (characters) state.characters.count({state.buffer, data});
         if (const std::optional<stretch_end> end = block_end(offset, wanted, read, data)) {
             p.result = *end;
             break;
@@ -183,25 +206,23 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
 // threads it starts.
 class count_in_threads {
 public:
-    count_in_threads(const stretch& whole, std::uint64_t least_split)
+    count_in_threads(const stretch& whole, std::uint64_t least_split, const count_memory& memory)
         : table(whole.begin, whole.end, whole.threads), fd_(whole.fd), characters_(whole.characters != nullptr),
-          options_(whole.options), least_split_(least_split), threads_(whole.threads) {
-        workers_.reserve(whole.threads - 1);
-    }
+          options_(whole.options), least_split_(least_split), threads_(whole.threads), memory_(memory),
+          workers_(whole.threads - 1) {}
 
-    // Starts the threads beside the calling one, as many as the system lets start; one that
-    // has no buffer takes no part.
+    // Starts the threads beside the calling one, as many as the system lets start.
     void start() {
         for (unsigned thread = 1; thread < threads_; ++thread) {
             add_running(1);
-            const auto count_parts = [this](const std::stop_token& stop) {
+            const auto count_parts = [this, thread](const std::stop_token& stop) {
                 {
-                    worker_state state(options_.block_size);
-                    if (state.buffer.data()) count_parts_with(state, [&] { return !stop.stop_requested(); });
+                    worker_state state(memory_, thread);
+                    count_parts_with(state, [&] { return !stop.stop_requested(); });
                 }
                 add_running(-1);
             };
-            if (!zk_system::started(workers_, count_parts)) {
+            if (!workers_.start(count_parts)) {
                 add_running(-1);  // the parts it would have taken are left to the others
                 break;
             }
@@ -247,10 +268,11 @@ private:
     const text_file_options& options_;
     std::uint64_t least_split_;
     unsigned threads_;  // the calling one among them
+    const count_memory& memory_;
     std::mutex lock_;
     std::condition_variable finished_;
     int running_ = 0;
-    std::vector<std::jthread> workers_;
+    zk_system::thread_group workers_;
 };
 
 // The least a thread done early takes over of another's part. Out of the page cache a part
@@ -290,12 +312,13 @@ std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts,
 
 std::optional<stretch_end> count_in_parallel(const stretch& whole, byte_counts& counts) {
     if (whole.threads < 2 || whole.end == unknown_end) return std::nullopt;
-    // The calling thread's buffer first: without it, this way takes no stretch.
-    std::optional<worker_state> state(std::in_place, whole.options.block_size);
-    if (!state->buffer.data()) return std::nullopt;
+    // Without the memory of them all, this way takes no stretch.
+    const count_memory memory(whole.threads, whole.options.block_size);
+    if (!memory.had()) return std::nullopt;
+    std::optional<worker_state> state(std::in_place, memory, 0);
     std::optional<count_in_threads> count;
     try {
-        count.emplace(whole, least_split(whole));
+        count.emplace(whole, least_split(whole), memory);
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // not even the table of parts
     }

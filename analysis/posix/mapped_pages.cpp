@@ -65,6 +65,15 @@ mapped_pages mapped_pages::mapped_as_touched(std::size_t size) {
     return mapped;
 }
 
+mapped_pages mapped_pages::in_huge_pages_as_touched(std::size_t size) {
+    mapped_pages mapped = mapped_as_touched(size);
+#if ZK_LINUX_CALLS
+    // Only a wish: without huge pages to give, the system gives ordinary ones.
+    if (mapped.data_) ::madvise(mapped.data_, size, MADV_HUGEPAGE);
+#endif
+    return mapped;
+}
+
 mapped_pages mapped_pages::in_huge_pages(std::size_t size) {
     constexpr std::size_t huge_page = std::size_t{2} << 20;
     const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;

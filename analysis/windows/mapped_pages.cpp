@@ -30,6 +30,8 @@ mapped_pages mapped_pages::mapped_as_touched(std::size_t size) {
 
 mapped_pages mapped_pages::in_huge_pages(std::size_t) { return {}; }
 
+mapped_pages mapped_pages::in_huge_pages_as_touched(std::size_t size) { return mapped_as_touched(size); }
+
 mapped_pages::~mapped_pages() {
     if (data_) VirtualFree(data_, 0, MEM_RELEASE);
 }

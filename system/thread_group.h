@@ -1,7 +1,7 @@
 // Threads started side by side on one piece of work, each able to run as soon as it is
 // started. Their stacks are mapped together before the first one starts, so that no start
 // waits for the address space's lock while the threads already running map their own memory;
-// and where the system lets a thread's first core be named, each starts on a core other than
+// and where the system lets a thread's first cores be named, each starts on a core other than
 // the starting thread's, so that a thread just started never holds the core its starter
 // waits on (the starter would wait there for the scheduler's next tick, milliseconds). Once
 // running, a thread goes wherever the system puts it.

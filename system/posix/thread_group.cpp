@@ -1,6 +1,7 @@
 // POSIX threads with stacks of the group's own mapping, each stack above a page no thread may
-// touch, so that one that overruns its stack faults at once. On Linux each starts on a core
-// of its own and is let go to all the process's cores as its first step.
+// touch, so that one that overruns its stack faults at once. On Linux each starts on one of
+// the process's cores other than the starter's, the system choosing which, and is let go to
+// all of them as its first step.
 #include "system/thread_group.h"
 
 #include <pthread.h>
@@ -37,9 +38,9 @@ struct thread_group::threads {
 #if ZK_LINUX_CALLS
         CPU_ZERO(&cores);
         if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return;
-        const int own = ::sched_getcpu();
-        for (int core = 0; core < CPU_SETSIZE; ++core)
-            if (CPU_ISSET(core, &cores) && core != own) first_cores.push_back(core);
+        other_cores = cores;
+        if (const int own = ::sched_getcpu(); own >= 0 && own < CPU_SETSIZE) CPU_CLR(own, &other_cores);
+        has_other_cores = CPU_COUNT(&other_cores) > 0;
 #endif
     }
 
@@ -72,8 +73,7 @@ struct thread_group::threads {
     static void* run(void* data) {
         auto* const thread = static_cast<running*>(data);
 #if ZK_LINUX_CALLS
-        if (!thread->group->first_cores.empty())
-            ::sched_setaffinity(0, sizeof thread->group->cores, &thread->group->cores);
+        if (thread->group->has_other_cores) ::sched_setaffinity(0, sizeof thread->group->cores, &thread->group->cores);
 #endif
         thread->work(thread->group->stop.get_token());
         return nullptr;
@@ -87,12 +87,7 @@ struct thread_group::threads {
         if (::pthread_attr_init(&attributes) != 0) return false;
         if (stacks != nullptr) ::pthread_attr_setstack(&attributes, stacks + index * stride + guard, stack_size);
 #if ZK_LINUX_CALLS
-        if (!first_cores.empty()) {
-            cpu_set_t first;
-            CPU_ZERO(&first);
-            CPU_SET(first_cores[index % first_cores.size()], &first);
-            ::pthread_attr_setaffinity_np(&attributes, sizeof first, &first);
-        }
+        if (has_other_cores) ::pthread_attr_setaffinity_np(&attributes, sizeof other_cores, &other_cores);
 #endif
         const int refused = ::pthread_create(&thread->id, &attributes, run, thread.get());
         ::pthread_attr_destroy(&attributes);
@@ -108,8 +103,9 @@ struct thread_group::threads {
     std::size_t stride = 0;           // from one stack's guard page to the next one's
     std::size_t guard = 0;
 #if ZK_LINUX_CALLS
-    cpu_set_t cores;               // the process's, which each thread is let go to
-    std::vector<int> first_cores;  // the process's but the starting thread's own
+    cpu_set_t cores;        // the process's, which each thread is let go to
+    cpu_set_t other_cores;  // those but the starting thread's own, where each starts
+    bool has_other_cores = false;
 #endif
 };
 

@@ -292,8 +292,9 @@ std::optional<std::uint64_t> address_space_held() {
 }
 
 // A count whose threads or buffers the system refuses, in a child process whose address
-// space may grow by `headroom` past what it holds: with the room for two thread stacks,
-// for buffers but no thread, and for nothing at all.
+// space may grow by `headroom` past what it holds: with the room for two of the system's
+// thread stacks (and so for every thread of a count through the cache, whose stacks are its
+// own and small), for buffers but no thread, and for nothing at all.
 struct memory_limit_case {
     const char* what;
     std::uint64_t headroom;

@@ -85,7 +85,10 @@ struct thread_group::threads {
         auto thread = std::make_unique<running>(running{std::move(work), this});
         pthread_attr_t attributes;
         if (::pthread_attr_init(&attributes) != 0) return false;
-        if (stacks != nullptr) ::pthread_attr_setstack(&attributes, stacks + index * stride + guard, stack_size);
+        if (stacks != nullptr && ::pthread_attr_setstack(&attributes, stacks + index * stride + guard, stack_size) != 0) {
+            ::pthread_attr_destroy(&attributes);
+            return false;
+        }
 #if ZK_LINUX_CALLS
         if (has_other_cores) ::pthread_attr_setaffinity_np(&attributes, sizeof other_cores, &other_cores);
 #endif
@@ -103,8 +106,8 @@ struct thread_group::threads {
     std::size_t stride = 0;           // from one stack's guard page to the next one's
     std::size_t guard = 0;
 #if ZK_LINUX_CALLS
-    cpu_set_t cores;        // the process's, which each thread is let go to
-    cpu_set_t other_cores;  // those but the starting thread's own, where each starts
+    cpu_set_t cores{};        // the process's, which each thread is let go to
+    cpu_set_t other_cores{};  // those but the starting thread's own, where each starts
     bool has_other_cores = false;
 #endif
 };

@@ -67,13 +67,24 @@ void take_back(counted_characters& from, const counted_characters& counted) {
     from.invalid -= counted.invalid;
 }
 
-void utf8_counter::allocate_tables() {
-    if (table_pages_.data()) return;
-    table_pages_ = mapped_pages::mapped_as_touched((two_byte_slots + three_byte_slots) * sizeof(std::uint64_t));
-    if (!table_pages_.data()) throw std::bad_alloc();
-    // The mapping holds nothing but these slots, and is aligned for them.
+utf8_counter::utf8_counter(unsigned char* tables) {
+    // The memory holds nothing but these slots, and is aligned for them.
+    tables_.two_byte = reinterpret_cast<std::uint64_t*>(tables);
+    tables_.three_byte = tables_.two_byte + two_byte_slots;
+}
+
+bool utf8_counter::take_tables() {
+    if (tables_.two_byte != nullptr) return true;
+    table_pages_ = mapped_pages::mapped_as_touched(table_bytes);
+    if (!table_pages_.data()) return false;
     tables_.two_byte = reinterpret_cast<std::uint64_t*>(table_pages_.data());
     tables_.three_byte = tables_.two_byte + two_byte_slots;
+    return true;
+}
+
+void utf8_counter::allocate_tables() {
+    past_ascii_ = true;
+    if (!take_tables()) throw std::bad_alloc();
 }
 
 void utf8_counter::count_character(char32_t code) {
@@ -136,12 +147,12 @@ void utf8_counter::count(std::span<const unsigned char> data) {
 
 // The walk of the processor's kernel counts the well-formed groups of 64 bytes; a group it
 // leaves, and the data's last bytes, are counted one character at a time. The tables are
-// allocated when the first byte past ASCII is met.
+// taken, where none were given, when the first byte past ASCII is met.
 void utf8_counter::count_body(const unsigned char* data, std::size_t size) {
     static utf8_walker* const walk = chosen_counting_kernel().walk_utf8;
     constexpr std::size_t group = 64;
     std::size_t at = 0;  // where the next character begins
-    if (!table_pages_.data()) {
+    if (!past_ascii_) {
         at = next_high_byte(data, 0, size);
         if (at == size) return;
         allocate_tables();
@@ -196,7 +207,7 @@ void utf8_counter::add_to(counted_characters& into) {
         else
             found.emplace_back(code, static_cast<std::int64_t>(count));
     };
-    if (table_pages_.data()) {
+    if (past_ascii_) {
         for (unsigned lead = 0xC0; lead < 0xE0; ++lead)
             for (unsigned continuation = 0x80; continuation < 0xC0; ++continuation) {
                 const std::array<unsigned char, 2> bytes{static_cast<unsigned char>(lead),

@@ -57,10 +57,22 @@ void take_back(counted_characters& from, const counted_characters& counted);
 
 // The code points of one thread's stretches: 2-byte characters in a table by their two bytes
 // (utf8_classes.h: their 1920 codes, and the overlong forms of C0 and C1), 3-byte ones in a
-// table by their 16 bits, 4-byte ones in a map. Nothing is allocated until a byte of 128 or
-// more is counted.
+// table by their 16 bits, 4-byte ones in a map. The tables' pages are taken only as characters
+// first reach them.
 class utf8_counter {
 public:
+    // The bytes both tables take.
+    static constexpr std::size_t table_bytes = (two_byte_slots + three_byte_slots) * sizeof(std::uint64_t);
+    // Counting into tables of its own, mapped when a byte of 128 or more is first counted;
+    // std::bad_alloc when the system then gives no memory for them.
+    utf8_counter() = default;
+    // Counting into `tables`, table_bytes of memory that comes zeroed, is aligned for 64-bit
+    // slots and outlives the counter.
+    explicit utf8_counter(unsigned char* tables);
+    // Maps its own tables now, where a count must know before it starts that it has them;
+    // false when the system gives no memory for them.
+    bool take_tables();
+
     // Counts the data of the next block of the stretch: bytes before the data's end, 13s
     // among them (a 13 ends a character as any ASCII byte does).
     void count(std::span<const unsigned char> data);
@@ -80,9 +92,10 @@ private:
     void count_step(const text::utf8_step& step);
     void allocate_tables();
 
-    // Both tables in one mapping, most of whose pages no text reaches.
+    // Both tables in one mapping, most of whose pages no text reaches: its own, or given.
     mapped_pages table_pages_;
     utf8_tables tables_;
+    bool past_ascii_ = false;  // a byte of 128 or more counted: the tables have counts to read
     std::unordered_map<char32_t, std::uint64_t> four_byte_;
     std::uint64_t invalid_ = 0;
     // The stretch being counted: its edges so far, whether its head is still being read, and

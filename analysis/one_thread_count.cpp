@@ -30,6 +30,9 @@ std::optional<stretch_end> count_on_one_thread(const stretch& part, byte_counts&
     if (!buffer.data()) return std::nullopt;
     text_byte_counter counter;
     utf8_counter characters;
+    // Without its tables for the characters, this way takes no stretch, rather than stopping
+    // where the first character past ASCII would need them.
+    if (part.characters && !characters.take_tables()) return std::nullopt;
     for (std::uint64_t at = part.begin; at < part.end;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), part.end - at));
         const positioned_read read =

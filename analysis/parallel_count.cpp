@@ -53,23 +53,37 @@ std::size_t worker_memory_size(std::size_t block_size) {
     return (block_size + page_boundary - 1) / page_boundary * page_boundary + text_byte_counter::pair_table_bytes;
 }
 
+// A count of characters too has each thread's tables of them in a mapping of their own, in
+// ordinary pages: few of their pages are ever touched.
 class count_memory {
 public:
-    count_memory(unsigned threads, std::size_t block_size)
-        : block_size_(block_size), pages_(mapped_pages::in_huge_pages_as_touched(threads * worker_memory_size(block_size))) {}
-    bool had() const { return pages_.data() != nullptr; }
+    count_memory(unsigned threads, std::size_t block_size, bool characters)
+        : block_size_(block_size), pages_(mapped_pages::in_huge_pages_as_touched(threads * worker_memory_size(block_size))),
+          character_tables_(characters ? mapped_pages::mapped_as_touched(threads * utf8_counter::table_bytes) : mapped_pages()),
+          characters_(characters) {}
+    bool had() const { return pages_.data() != nullptr && (!characters_ || character_tables_.data() != nullptr); }
     unsigned char* buffer(unsigned thread) const { return pages_.data() + thread * worker_memory_size(block_size_); }
     unsigned char* pair_table(unsigned thread) const { return buffer(thread) + worker_memory_size(block_size_) - text_byte_counter::pair_table_bytes; }
+    // None when no characters are counted.
+    unsigned char* character_tables(unsigned thread) const {
+        return characters_ ? character_tables_.data() + thread * utf8_counter::table_bytes : nullptr;
+    }
 
 private:
     std::size_t block_size_;
     mapped_pages pages_;
+    mapped_pages character_tables_;
+    bool characters_;
 };
 
 // What each thread reads and counts its parts with, one after another.
 struct worker_state {
     worker_state(const count_memory& memory, unsigned thread)
-        : buffer(memory.buffer(thread)), counter(memory.pair_table(thread)) {}
+        : buffer(memory.buffer(thread)), counter(memory.pair_table(thread)), characters(counter_of(memory, thread)) {}
+    static utf8_counter counter_of(const count_memory& memory, unsigned thread) {
+        unsigned char* const tables = memory.character_tables(thread);
+        return tables != nullptr ? utf8_counter(tables) : utf8_counter();
+    }
     unsigned char* buffer;
     text_byte_counter counter;
     utf8_counter characters;
@@ -201,6 +215,19 @@ void count_part(int fd, part& p, part_table& table, worker_state& state, std::si
     if (p.result.how != stretch_end::kind::complete) table.stopped_at(p.result.offset);
 }
 
+// The same, where the characters' counts find no memory for what they keep: the count fails
+// as a read does, rather than ending the process from a thread.
+template <typename going_on>
+void count_part_or_fail(int fd, part& p, part_table& table, worker_state& state, std::size_t block_size,
+                        bool characters, going_on goes_on) {
+    try {
+        count_part(fd, p, table, state, block_size, characters, goes_on);
+    } catch (const std::bad_alloc&) {
+        p.result = {stretch_end::kind::read_error, p.begin};
+        table.stopped_at(p.begin);
+    }
+}
+
 // One count on threads: the table of parts and the threads, declared after all they use, so
 // that on every way out they stop and are joined first. The calling thread counts beside the
 // threads it starts.
@@ -252,7 +279,7 @@ private:
     template <typename going_on>
     void count_parts_with(worker_state& state, going_on goes_on) {
         for (part* p = table.next_part(least_split_); p != nullptr && goes_on(); p = table.next_part(least_split_))
-            count_part(fd_, *p, table, state, options_.block_size, characters_, goes_on);
+            count_part_or_fail(fd_, *p, table, state, options_.block_size, characters_, goes_on);
     }
 
     void add_running(int change) {
@@ -313,7 +340,7 @@ std::uint64_t part_start(std::uint64_t begin, std::uint64_t end, unsigned parts,
 std::optional<stretch_end> count_in_parallel(const stretch& whole, byte_counts& counts) {
     if (whole.threads < 2 || whole.end == unknown_end) return std::nullopt;
     // Without the memory of them all, this way takes no stretch.
-    const count_memory memory(whole.threads, whole.options.block_size);
+    const count_memory memory(whole.threads, whole.options.block_size, whole.characters != nullptr);
     if (!memory.had()) return std::nullopt;
     std::optional<worker_state> state(std::in_place, memory, 0);
     std::optional<count_in_threads> count;

@@ -241,7 +241,8 @@ public:
         for (utf8_counter& counter : counters) counter.add_to(counted);
         const std::size_t blocks = data_ended() ? end_block_ + 1 : claimed_;
         counted.stretches.assign(edges_.begin(), edges_.begin() + static_cast<std::ptrdiff_t>(blocks));
-        utf8_counter past_end;
+        // The first counter, all of whose counts are taken, counts again what came off.
+        utf8_counter& past_end = counters.front();
         for (std::size_t index = blocks; index < claimed_; ++index) {
             past_end.count(block(index).first(slot_of(index).data));
             past_end.end_stretch();
@@ -334,6 +335,12 @@ public:
           characters_(part.characters), character_counters_(characters_ ? counters_.size() : 0) {
         reading_.reserve(readers_);
         helpers_.reserve(counters_.size() - 1);
+    }
+
+    // Whether each counting thread has its tables for the characters, where they are counted.
+    bool has_character_tables() {
+        return std::all_of(character_counters_.begin(), character_counters_.end(),
+                           [](utf8_counter& counter) { return counter.take_tables(); });
     }
 
     // Starts the readers and the counting threads beside this one, as many as the system
@@ -459,7 +466,7 @@ std::optional<stretch_end> count_from_disk(const stretch& part, byte_counts& cou
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // not even the ring
     }
-    if (!count->ring.has_buffers() || !count->start()) return std::nullopt;
+    if (!count->ring.has_buffers() || !count->has_character_tables() || !count->start()) return std::nullopt;
     if (!count->count_and_report(part.begin, part.ticker)) return stretch_end{stretch_end::kind::stopped, part.begin};
     return count->add_to(counts);
 }

@@ -294,12 +294,15 @@ std::optional<std::uint64_t> address_space_held() {
 // A count whose threads or buffers the system refuses, in a child process whose address
 // space may grow by `headroom` past what it holds: with the room for two of the system's
 // thread stacks (and so for every thread of a count through the cache, whose stacks are its
-// own and small), for buffers but no thread, and for nothing at all.
+// own and small), for buffers but no thread, and for nothing at all; counting the characters
+// too, with room for all, and for a buffer but not the tables of the characters, which once
+// ended the process when the first letter past ASCII was met.
 struct memory_limit_case {
     const char* what;
     std::uint64_t headroom;
     bool from_disk;
     bool counted;  // else a read error
+    bool characters = false;  // counted as UTF-8 too, the text's letters past ASCII among them
 };
 
 void PrintTo(const memory_limit_case& c, std::ostream* out) { *out << c.what; }
@@ -314,7 +317,7 @@ TEST_P(text_file_under_a_memory_limit, counts_exactly_with_what_it_can_have_or_r
     GTEST_SKIP() << "the address sanitizer takes address space of its own for every thread";
 #endif
     const memory_limit_case& c = GetParam();
-    const std::string raw = std::string(std::size_t{8} << 20, 'a') + "b\r\n";
+    const std::string raw = std::string(std::size_t{8} << 20, 'a') + "b \u0142\r\n";
     text_file_options options = with_block(std::size_t{256} << 10);
     options.threads = 6;
     options.min_part_size = 1;
@@ -332,8 +335,15 @@ TEST_P(text_file_under_a_memory_limit, counts_exactly_with_what_it_can_have_or_r
         if (!held || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
         try {
             byte_counts counts{};
-            file.count_rest(counts);
-            const bool as_expected = c.counted ? file.eof() && counts == expected : file.fail() && !file.eof();
+            analysis::character_counts characters;
+            if (c.characters)
+                file.count_rest(counts, characters);
+            else
+                file.count_rest(counts);
+            const bool characters_as_expected =
+                !c.characters || characters.points() == analysis::code_point_counts{{U'\u0142', 1}};
+            const bool as_expected =
+                c.counted ? file.eof() && counts == expected && characters_as_expected : file.fail() && !file.eof();
             ::_exit(as_expected ? 0 : 1);
         } catch (...) {
             ::_exit(3);
@@ -353,7 +363,10 @@ INSTANTIATE_TEST_SUITE_P(
                     memory_limit_case{"nothing", 0, false, false},
                     memory_limit_case{"two_threads_from_disk", std::uint64_t{20} << 20, true, true},
                     memory_limit_case{"no_thread_from_disk", std::uint64_t{4} << 20, true, true},
-                    memory_limit_case{"nothing_from_disk", 0, true, false}),
+                    memory_limit_case{"nothing_from_disk", 0, true, false},
+                    memory_limit_case{"characters_on_threads", std::uint64_t{20} << 20, false, true, true},
+                    memory_limit_case{"characters_without_their_tables", std::uint64_t{768} << 10, false, false, true},
+                    memory_limit_case{"characters_from_disk", std::uint64_t{20} << 20, true, true, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct progress_call {

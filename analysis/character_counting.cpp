@@ -68,6 +68,10 @@ void take_back(counted_characters& from, const counted_characters& counted) {
 }
 
 utf8_counter::utf8_counter(unsigned char* tables) {
+    if (tables != nullptr) count_into(tables);
+}
+
+void utf8_counter::count_into(unsigned char* tables) {
     // The memory holds nothing but these slots, and is aligned for them.
     tables_.two_byte = reinterpret_cast<std::uint64_t*>(tables);
     tables_.three_byte = tables_.two_byte + two_byte_slots;
@@ -77,8 +81,7 @@ bool utf8_counter::take_tables() {
     if (tables_.two_byte != nullptr) return true;
     table_pages_ = mapped_pages::mapped_as_touched(table_bytes);
     if (!table_pages_.data()) return false;
-    tables_.two_byte = reinterpret_cast<std::uint64_t*>(table_pages_.data());
-    tables_.three_byte = tables_.two_byte + two_byte_slots;
+    count_into(table_pages_.data());
     return true;
 }
 

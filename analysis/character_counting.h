@@ -67,7 +67,7 @@ public:
     // std::bad_alloc when the system then gives no memory for them.
     utf8_counter() = default;
     // Counting into `tables`, table_bytes of memory that comes zeroed, is aligned for 64-bit
-    // slots and outlives the counter.
+    // slots and outlives the counter; given none, into tables of its own as above.
     explicit utf8_counter(unsigned char* tables);
     // Maps its own tables now, where a count must know before it starts that it has them;
     // false when the system gives no memory for them.
@@ -91,6 +91,7 @@ private:
     // A character or an invalid sequence the decoder has read.
     void count_step(const text::utf8_step& step);
     void allocate_tables();
+    void count_into(unsigned char* tables);
 
     // Both tables in one mapping, most of whose pages no text reaches: its own, or given.
     mapped_pages table_pages_;

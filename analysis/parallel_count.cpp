@@ -79,11 +79,7 @@ private:
 // What each thread reads and counts its parts with, one after another.
 struct worker_state {
     worker_state(const count_memory& memory, unsigned thread)
-        : buffer(memory.buffer(thread)), counter(memory.pair_table(thread)), characters(counter_of(memory, thread)) {}
-    static utf8_counter counter_of(const count_memory& memory, unsigned thread) {
-        unsigned char* const tables = memory.character_tables(thread);
-        return tables != nullptr ? utf8_counter(tables) : utf8_counter();
-    }
+        : buffer(memory.buffer(thread)), counter(memory.pair_table(thread)), characters(memory.character_tables(thread)) {}
     unsigned char* buffer;
     text_byte_counter counter;
     utf8_counter characters;
